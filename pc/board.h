@@ -1,0 +1,160 @@
+// The board: the one block of shared memory that is the virtual PC's hardware state.
+//
+// Every process of a session maps the same board, named in the environment variable
+// VPC_BOARD: the machine (vpc) creates it, the programs it starts attach to it, and a process
+// started without VPC_BOARD creates a private one (no mouse driver, real clock) whose name it
+// exports, so that its own children attach to it too. The record holds no pointers, only
+// values and offsets, so it means the same at every address it is mapped at; it stays shared
+// across fork().
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <pthread.h>
+
+namespace pc {
+
+// Screen geometry of the two video modes.
+constexpr int kScreenWidthPx = 640;
+constexpr int kScreenHeightPx = 480;
+constexpr int kTextCols = 80;
+constexpr int kTextRows = 25;
+constexpr int kTextScreenBytes = kTextCols * kTextRows * 2; // character and attribute per cell
+
+constexpr uint8_t kModeGraphics = 0x12; // 640x480, 16 colours
+constexpr uint8_t kModeText = 0x03;     // 80x25 colour text
+
+constexpr int kMouseButtons = 3;      // left, right, middle
+constexpr int kMouseShapeWords = 32;  // 16 words AND mask, 16 words XOR mask
+constexpr int kKeyBufferSize = 16;    // BIOS type-ahead buffer, in key codes
+constexpr int kConsoleInBytes = 256;  // keys waiting for the console in text mode
+constexpr int kEventQueueSize = 1024; // timestamped input events not yet due
+constexpr int kEventPathBytes = 256;  // host path of a snapshot event, with its zero
+constexpr int kArenaProcesses = 64;   // processes that may hold far memory at once
+constexpr uint32_t kDefaultMemBudgetBytes = 600 * 1024;
+constexpr uint32_t kDefaultVirtualTodCs = 8u * 3600u * 100u; // the virtual clock boots at 08:00
+constexpr int kBoardNameBytes = 64;
+
+constexpr uint32_t kBoardMagic = 0x31435056; // "VPC1"
+constexpr uint32_t kBoardVersion = 1;
+
+// Video: the current mode, the graphics plane (one byte a pixel, colour in the low 4 bits),
+// the text screen in the layout of segment B800h, the cursor, and the graphics controller's
+// write state as the drawing routines last left it.
+struct Video {
+    uint8_t mode;
+    uint8_t gc_write_mode; // graphics controller index 5
+    uint8_t gc_bit_mask;   // graphics controller index 8
+    uint8_t cursor_row, cursor_col;
+    uint8_t cursor_shown;
+    std::atomic<uint32_t> changes; // bumped by every write; the monitor presents from it
+    uint8_t plane[kScreenHeightPx * kScreenWidthPx];
+    uint8_t text[kTextScreenBytes];
+};
+
+// The mouse driver's state (INT 33h).
+struct MouseDriver {
+    uint8_t installed;
+    int16_t x, y;
+    uint16_t buttons; // bit 0 left, bit 1 right, bit 2 middle
+    int16_t hide;     // the show/hide counter: visible at 0, never above 0
+    uint16_t presses[kMouseButtons];
+    int16_t min_x, max_x, min_y, max_y;
+    int16_t hot_x, hot_y;
+    uint8_t custom_shape; // 0: the driver's own arrow
+    uint16_t shape[kMouseShapeWords];
+};
+
+// The BIOS keyboard: type-ahead buffer of 16-bit codes (ascii low, scan code high) and the
+// shift flags byte of the BIOS data area (0040:0017).
+struct Keyboard {
+    uint16_t buf[kKeyBufferSize];
+    uint8_t head, count;
+    uint8_t shift;
+};
+
+// Bytes typed while the console owns the keyboard (text mode); the machine hands them on.
+struct ConsoleIn {
+    uint8_t buf[kConsoleInBytes];
+    uint16_t head, count;
+};
+
+enum class EventKind : uint8_t {
+    MouseMove,  // a = x, b = y
+    ButtonDown, // a = button 0..2
+    ButtonUp,   // a = button 0..2
+    Key,        // a = 16-bit key code (ascii low byte, scan code high byte)
+    Shift,      // a = new shift flags byte
+    Snapshot,   // path = host file to write the screen to, as PNG
+};
+
+// One input event, due at a time of the board's clock.
+struct Event {
+    uint64_t due_ms;
+    EventKind kind;
+    int32_t a, b;
+    char path[kEventPathBytes];
+};
+
+// The clock and the queue of events waiting for their time.
+struct Clock {
+    uint8_t is_virtual;
+    uint64_t now_ms;            // virtual time since boot
+    uint64_t boot_wall_ns;      // CLOCK_MONOTONIC at boot, for the real clock
+    uint32_t tod_boot_cs;       // time of day at boot, hundredths of a second since midnight
+    uint64_t quiet_since_ms;    // last delivery or delay; idle counts from here
+    uint64_t last_poll_ms;      // last read of the input state
+    uint64_t last_move_wall_ns; // CLOCK_MONOTONIC when a program last moved the time
+    uint64_t delivered;         // events delivered since boot
+    uint32_t head;              // first event of the ring
+    uint32_t queued;            // events waiting, kept sorted by due time
+    Event queue[kEventQueueSize];
+};
+
+// Conventional memory: a budget every far allocation of the session counts against.
+struct ArenaProcess {
+    int32_t pid;
+    uint32_t bytes;
+};
+struct Arena {
+    uint32_t budget;
+    uint32_t used;
+    ArenaProcess procs[kArenaProcesses];
+};
+
+struct Board {
+    uint32_t magic, version, size;
+    char name[kBoardNameBytes];
+    int32_t creator_pid;
+    pthread_mutex_t lock; // process-shared, robust: guards every multi-field update
+    uint16_t reset_flag;  // BIOS data area 0040:0072 (0x1234: warm start)
+    uint8_t restart;      // 0 none, 1 warm, 2 cold: asked of the machine
+    Video video;
+    MouseDriver mouse;
+    Keyboard kbd;
+    ConsoleIn con_in;
+    Clock clock;
+    Arena arena;
+};
+
+// How a new board is made.
+struct BoardOptions {
+    bool mouse_driver = true;
+    bool virtual_clock = true;
+    uint32_t mem_budget_bytes = kDefaultMemBudgetBytes;
+    uint32_t tod_boot_cs = kDefaultVirtualTodCs; // only for the virtual clock
+    const char* name = nullptr;                  // null: a fresh private name
+};
+
+// Creates a new board, makes it current and exports its name in VPC_BOARD. False on failure.
+bool board_create(const BoardOptions& opt);
+// Attaches to an existing board by name and makes it current. False when it cannot.
+bool board_attach(const char* name);
+// Unmaps the current board; the process that created it also removes its name.
+void board_close();
+// The current board: attached through VPC_BOARD, or a private one made on first use.
+Board& board();
+// True once a board is mapped in this process.
+bool board_present();
+
+} // namespace pc

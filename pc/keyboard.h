@@ -1,0 +1,52 @@
+// The BIOS keyboard (INT 16h) and DOS's one-key input: the type-ahead buffer of 16-bit key
+// codes (ascii in the low byte, scan code in the high byte) and the shift flags.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+// Key codes as the keyboard puts them in the buffer.
+constexpr uint16_t kKeyEsc = 0x011B;
+constexpr uint16_t kKeyEnter = 0x1C0D;
+constexpr uint16_t kKeyBackspace = 0x0E08;
+constexpr uint16_t kKeyTab = 0x0F09;
+constexpr uint16_t kKeyUp = 0x4800;
+constexpr uint16_t kKeyDown = 0x5000;
+constexpr uint16_t kKeyLeft = 0x4B00;
+constexpr uint16_t kKeyRight = 0x4D00;
+constexpr uint16_t kKeyHome = 0x4700;
+constexpr uint16_t kKeyEnd = 0x4F00;
+constexpr uint16_t kKeyPgUp = 0x4900;
+constexpr uint16_t kKeyPgDn = 0x5100;
+constexpr uint16_t kKeyInsert = 0x5200;
+constexpr uint16_t kKeyDelete = 0x5300;
+constexpr uint16_t kKeyAltF5 = 0x6C00;
+
+// Shift flags (BIOS data area 0040:0017).
+constexpr uint8_t kShiftRight = 0x01;
+constexpr uint8_t kShiftLeft = 0x02;
+constexpr uint8_t kShiftCtrl = 0x04;
+constexpr uint8_t kShiftAlt = 0x08;
+
+// Whether a key is waiting (INT 16h AH=01h). Moves the virtual clock on (an input read).
+bool key_waiting();
+// Takes the next key code, waiting for one (INT 16h AH=00h).
+uint16_t key_read();
+// The shift flags (INT 16h AH=02h).
+uint8_t key_shift();
+// Empties the buffer (INT 21h AX=0C00h).
+void key_flush();
+
+// DOS-style one-key input over the buffer: the ascii code, or 0 and then the scan code on the
+// next call for an extended key (arrows, Delete, Alt+F5...).
+int getch();
+// Whether getch would answer at once.
+bool kbhit();
+
+// Hardware side: a key arrives. False when the buffer is full (the key is lost, as on a PC).
+bool key_push(uint16_t code);
+// Hardware side: the shift flags change.
+void key_set_shift(uint8_t flags);
+
+} // namespace pc

@@ -1,0 +1,155 @@
+// The mouse driver: the program's calls (reset, show, hide, state, move, press counts, shape)
+// and the hardware side fed by the machine and the event queue.
+#include "pc/mouse.h"
+#include "pc/board.h"
+#include "pc/clock.h"
+#include "pc/internal.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pc {
+
+namespace {
+
+constexpr int16_t kTextModeMaxY = 199; // the driver's virtual screen in 80x25 text mode
+
+int16_t clamp16(int v, int lo, int hi) {
+    return static_cast<int16_t>(std::clamp(v, lo, hi));
+}
+
+bool valid_button(int button) {
+    return button >= 0 && button < kMouseButtons;
+}
+
+} // namespace
+
+namespace detail {
+
+void mouse_fit_range(Board& b) {
+    MouseDriver& m = b.mouse;
+    m.min_x = 0;
+    m.min_y = 0;
+    m.max_x = kScreenWidthPx - 1;
+    m.max_y = b.video.mode == kModeGraphics ? kScreenHeightPx - 1 : kTextModeMaxY;
+    m.x = clamp16(m.x, m.min_x, m.max_x);
+    m.y = clamp16(m.y, m.min_y, m.max_y);
+}
+
+} // namespace detail
+
+uint16_t mouse_reset() {
+    Board& b = board();
+    detail::BoardLock lock(b);
+    MouseDriver& m = b.mouse;
+    if (!m.installed) return 0;
+    detail::mouse_fit_range(b);
+    m.x = static_cast<int16_t>((m.min_x + m.max_x + 1) / 2);
+    m.y = static_cast<int16_t>((m.min_y + m.max_y + 1) / 2);
+    m.hide = -1;
+    std::memset(m.presses, 0, sizeof m.presses);
+    m.custom_shape = 0;
+    m.hot_x = m.hot_y = 0;
+    b.video.changes.fetch_add(1, std::memory_order_relaxed);
+    return 0xFFFF;
+}
+
+void mouse_show() {
+    Board& b = board();
+    if (!b.mouse.installed) return;
+    detail::BoardLock lock(b);
+    if (b.mouse.hide < 0) ++b.mouse.hide;
+    b.video.changes.fetch_add(1, std::memory_order_relaxed);
+}
+
+void mouse_hide() {
+    Board& b = board();
+    if (!b.mouse.installed) return;
+    detail::BoardLock lock(b);
+    if (b.mouse.hide > INT16_MIN) --b.mouse.hide;
+    b.video.changes.fetch_add(1, std::memory_order_relaxed);
+}
+
+void mouse_state(int16_t& buttons, int16_t& x, int16_t& y) {
+    clock_poll();
+    Board& b = board();
+    if (!b.mouse.installed) {
+        buttons = x = y = 0;
+        return;
+    }
+    detail::BoardLock lock(b);
+    buttons = static_cast<int16_t>(b.mouse.buttons);
+    x = b.mouse.x;
+    y = b.mouse.y;
+}
+
+void mouse_set_pos(int x, int y) {
+    Board& b = board();
+    if (!b.mouse.installed) return;
+    detail::BoardLock lock(b);
+    b.mouse.x = clamp16(x, b.mouse.min_x, b.mouse.max_x);
+    b.mouse.y = clamp16(y, b.mouse.min_y, b.mouse.max_y);
+    b.video.changes.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint16_t mouse_presses(int button) {
+    Board& b = board();
+    if (!b.mouse.installed || !valid_button(button)) return 0;
+    detail::BoardLock lock(b);
+    uint16_t n = b.mouse.presses[button];
+    b.mouse.presses[button] = 0;
+    return n;
+}
+
+void mouse_set_shape(int hot_x, int hot_y, const uint16_t* masks) {
+    Board& b = board();
+    if (!b.mouse.installed || !masks) return;
+    detail::BoardLock lock(b);
+    b.mouse.hot_x = static_cast<int16_t>(hot_x);
+    b.mouse.hot_y = static_cast<int16_t>(hot_y);
+    std::memcpy(b.mouse.shape, masks, sizeof b.mouse.shape);
+    b.mouse.custom_shape = 1;
+    b.video.changes.fetch_add(1, std::memory_order_relaxed);
+}
+
+int16_t mouse_hide_count() {
+    return board().mouse.hide;
+}
+
+bool mouse_visible() {
+    const MouseDriver& m = board().mouse;
+    return m.installed && m.hide == 0;
+}
+
+void mouse_hw_move(int x, int y) {
+    Board& b = board();
+    detail::BoardLock lock(b);
+    detail::mouse_hw_move_locked(b, x, y);
+}
+
+void mouse_hw_button(int button, bool down) {
+    Board& b = board();
+    detail::BoardLock lock(b);
+    detail::mouse_hw_button_locked(b, button, down);
+}
+
+namespace detail {
+
+void mouse_hw_move_locked(Board& b, int x, int y) {
+    b.mouse.x = clamp16(x, b.mouse.min_x, b.mouse.max_x);
+    b.mouse.y = clamp16(y, b.mouse.min_y, b.mouse.max_y);
+    b.video.changes.fetch_add(1, std::memory_order_relaxed);
+}
+
+void mouse_hw_button_locked(Board& b, int button, bool down) {
+    if (!valid_button(button)) return;
+    uint16_t bit = static_cast<uint16_t>(1u << button);
+    if (down && !(b.mouse.buttons & bit) && b.mouse.presses[button] < UINT16_MAX)
+        ++b.mouse.presses[button];
+    b.mouse.buttons =
+        static_cast<uint16_t>(down ? (b.mouse.buttons | bit) : (b.mouse.buttons & ~bit));
+}
+
+} // namespace detail
+
+} // namespace pc

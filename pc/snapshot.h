@@ -1,0 +1,33 @@
+// Pictures of the board's screen: the graphics plane, or the text screen in mode 3, written
+// as an indexed PNG with the 16-colour palette.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace pc {
+
+// RGB of the 16 colours, index by index.
+extern const uint8_t kPalette[16][3];
+
+// The current screen as an image of palette indices (640x480 graphics, 640x400 text).
+struct Picture {
+    int width_px = 0, height_px = 0;
+    std::vector<uint8_t> pixels; // row by row, one palette index a pixel
+};
+
+// Renders what the screen shows now (the pointer is not part of the screen). Mode 3 is drawn
+// with the console font (pc/console_font.h): foreground attr & 0x0F, background bits 4-6, the
+// cursor as an underline on rows 14-15 of its cell; a mode other than 0x12 and 3 is black.
+Picture snapshot_picture();
+// Writes a picture as an indexed PNG (bit depth 4, the palette above). False, with errno, when
+// it cannot; no partial file is left then.
+bool picture_write_png(const Picture& pic, const char* host_path);
+// Reads an indexed PNG written by picture_write_png (or any 16-colour palette PNG).
+// Any palette PNG of bit depth 1, 2, 4 or 8 up to 4096x4096 is read, its indices as they are;
+// anything else, or a damaged file, is false and leaves pic as it was.
+bool picture_read_png(const char* host_path, Picture& pic);
+// Writes the current screen to a PNG file.
+bool snapshot_png(const char* host_path);
+
+} // namespace pc

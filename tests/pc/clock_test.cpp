@@ -1,0 +1,169 @@
+// The virtual clock: delays, time of day, input events falling due in order and on time.
+#include "pc/board.h"
+#include "pc/clock.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "pc/video.h"
+#include "tests/support/board_fixture.h"
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using testsupport::BoardTest;
+
+pc::Event make(pc::EventKind kind, int a = 0, int b = 0) {
+    pc::Event ev{};
+    ev.kind = kind;
+    ev.a = a;
+    ev.b = b;
+    return ev;
+}
+
+TEST_F(BoardTest, AVirtualDelayMovesTimeAndCostsNoWallTime) {
+    auto start = std::chrono::steady_clock::now();
+    uint64_t before = pc::clock_ms();
+    for (int i = 0; i < 10; ++i) pc::delay(700);
+    EXPECT_EQ(before + 7000, pc::clock_ms());
+    auto wall = std::chrono::steady_clock::now() - start;
+    // Seven virtual seconds pass in far less than one real one.
+    EXPECT_LT(wall, std::chrono::milliseconds(700));
+}
+
+TEST_F(BoardTest, TimeOfDayCountsFromTheBootTime) {
+    struct Case {
+        uint32_t wait_ms;
+        uint8_t h, m, s, cs;
+    } cases[] = {
+        {0, 8, 0, 0, 0}, {1234, 8, 0, 1, 23}, {60000, 8, 1, 1, 23}, {3600000, 9, 1, 1, 23}};
+    for (const Case& c : cases) {
+        pc::delay(c.wait_ms);
+        uint8_t h, m, s, cs;
+        pc::time_of_day(h, m, s, cs);
+        EXPECT_EQ(c.h, h);
+        EXPECT_EQ(c.m, m);
+        EXPECT_EQ(c.s, s);
+        EXPECT_EQ(c.cs, cs);
+    }
+}
+
+TEST_F(BoardTest, EachInputReadIsOneMillisecond) {
+    uint64_t t = pc::clock_ms();
+    int16_t b, x, y;
+    pc::mouse_state(b, x, y);
+    pc::key_waiting();
+    EXPECT_EQ(t + 2, pc::clock_ms());
+}
+
+TEST_F(BoardTest, EventsArriveInOrderAndOnTime) {
+    ASSERT_TRUE(pc::video_set_mode(pc::kModeGraphics));
+    pc::mouse_reset();
+    // Queued out of order; two at the same time keep the order they were queued in.
+    ASSERT_TRUE(pc::event_queue_in(50, make(pc::EventKind::ButtonDown, 0)));
+    ASSERT_TRUE(pc::event_queue_in(20, make(pc::EventKind::MouseMove, 100, 200)));
+    ASSERT_TRUE(pc::event_queue_in(50, make(pc::EventKind::MouseMove, 300, 400)));
+    ASSERT_TRUE(pc::event_queue_in(80, make(pc::EventKind::ButtonUp, 0)));
+    EXPECT_EQ(4u, pc::events_pending());
+    struct Seen {
+        uint64_t at_ms;
+        int16_t b, x, y;
+    };
+    std::vector<Seen> changes;
+    uint64_t t0 = pc::clock_ms();
+    int16_t lb = 0, lx = 320, ly = 240;
+    while (pc::clock_ms() < t0 + 100) {
+        int16_t b, x, y;
+        pc::mouse_state(b, x, y);
+        if (b != lb || x != lx || y != ly) changes.push_back({pc::clock_ms() - t0, b, x, y});
+        lb = b, lx = x, ly = y;
+    }
+    ASSERT_EQ(3u, changes.size());
+    EXPECT_EQ(20u, changes[0].at_ms);
+    EXPECT_EQ(100, changes[0].x);
+    EXPECT_EQ(50u, changes[1].at_ms);
+    EXPECT_EQ(1, changes[1].b);
+    EXPECT_EQ(300, changes[1].x);
+    EXPECT_EQ(80u, changes[2].at_ms);
+    EXPECT_EQ(0, changes[2].b);
+    EXPECT_EQ(0u, pc::events_pending());
+}
+
+TEST_F(BoardTest, ADelayDeliversWhatFallsDueDuringIt) {
+    pc::mouse_reset();
+    ASSERT_TRUE(pc::event_queue_in(100, make(pc::EventKind::ButtonDown, 0)));
+    ASSERT_TRUE(pc::event_queue_in(150, make(pc::EventKind::ButtonUp, 0)));
+    ASSERT_TRUE(pc::event_queue_in(400, make(pc::EventKind::ButtonDown, 1)));
+    pc::mouse_presses(0);
+    pc::delay(300);
+    EXPECT_EQ(1, pc::mouse_presses(0));
+    EXPECT_EQ(1u, pc::events_pending()) << "the event due after the delay waits";
+}
+
+TEST_F(BoardTest, KeysGoToTheBiosInGraphicsModeAndToTheConsoleInTextMode) {
+    ASSERT_TRUE(pc::video_set_mode(pc::kModeText));
+    pc::event_queue_in(1, make(pc::EventKind::Key, 'd'));
+    pc::event_queue_in(1, make(pc::EventKind::Key, pc::kKeyUp));
+    pc::delay(2);
+    EXPECT_FALSE(pc::key_waiting());
+    const pc::ConsoleIn& c = pc::board().con_in;
+    ASSERT_EQ(4, c.count);
+    EXPECT_EQ(std::string("d\x1b[A"), std::string(reinterpret_cast<const char*>(c.buf), 4));
+
+    ASSERT_TRUE(pc::video_set_mode(pc::kModeGraphics));
+    pc::event_queue_in(1, make(pc::EventKind::Key, pc::kKeyEsc));
+    pc::event_queue_in(1, make(pc::EventKind::Shift, pc::kShiftCtrl));
+    pc::delay(2);
+    EXPECT_EQ(pc::kKeyEsc, pc::key_read());
+    EXPECT_EQ(pc::kShiftCtrl, pc::key_shift());
+}
+
+TEST_F(BoardTest, ASnapshotIsWrittenWhenItFallsDue) {
+    std::string path = testing::TempDir() + "clock_snapshot_" + std::to_string(getpid()) + ".png";
+    std::remove(path.c_str());
+    pc::Event ev = make(pc::EventKind::Snapshot);
+    std::snprintf(ev.path, sizeof ev.path, "%s", path.c_str());
+    ASSERT_TRUE(pc::event_queue_in(10, ev));
+    struct stat st {};
+    pc::delay(9);
+    EXPECT_NE(0, stat(path.c_str(), &st));
+    pc::delay(1);
+    EXPECT_EQ(0, stat(path.c_str(), &st));
+    std::remove(path.c_str());
+}
+
+TEST_F(BoardTest, IdleAfterAHundredMillisecondsOfPollingWithNothingDue) {
+    pc::event_queue_in(5, make(pc::EventKind::MouseMove, 1, 1));
+    int16_t b, x, y;
+    for (int i = 0; i < 5; ++i) pc::mouse_state(b, x, y);
+    EXPECT_FALSE(pc::clock_idle());
+    for (int i = 0; i < 99; ++i) pc::mouse_state(b, x, y);
+    EXPECT_FALSE(pc::clock_idle());
+    pc::mouse_state(b, x, y);
+    EXPECT_TRUE(pc::clock_idle());
+    pc::delay(300); // a wait is not polling
+    EXPECT_FALSE(pc::clock_idle());
+}
+
+TEST_F(BoardTest, AFullQueueRefusesMoreEvents) {
+    for (int i = 0; i < pc::kEventQueueSize; ++i)
+        ASSERT_TRUE(pc::event_queue_in(1000 + i, make(pc::EventKind::MouseMove, i, 0)));
+    EXPECT_FALSE(pc::event_queue_in(5, make(pc::EventKind::MouseMove)));
+    pc::delay(1000 + pc::kEventQueueSize);
+    EXPECT_EQ(0u, pc::events_pending());
+}
+
+TEST(RealClock, TimeMovesWithoutPollingAndDelaySleeps) {
+    pc::BoardOptions o;
+    o.virtual_clock = false;
+    ASSERT_TRUE(pc::board_create(o));
+    uint64_t t = pc::clock_ms();
+    pc::delay(20);
+    EXPECT_GE(pc::clock_ms(), t + 20);
+    pc::board_close();
+}
+
+} // namespace

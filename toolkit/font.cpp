@@ -1,0 +1,142 @@
+// Font files and text: loading a ".fnt" table, drawing strings glyph by glyph into the graphics
+// plane, and measuring them.
+#include "toolkit/font.h"
+
+#include "pc/board.h"
+#include "pc/dosfile.h"
+#include "pc/video.h"
+#include "toolkit/mouse.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+uint8_t* acfnt = nullptr;
+uint8_t bold[kFontBytes];
+
+namespace {
+
+constexpr int kFirstCode = 32;      // code of glyph 0 (the space)
+constexpr int kLastGlyphCode = 159; // code of glyph 127
+constexpr int kAccentedShift = 6;   // codes 160..165 borrow the glyphs of 154..159
+constexpr int kAdvanceBits = 0x0F;  // metric bits 0-3
+constexpr int kDropShift = 4;       // metric bits 4-7
+constexpr int kGlyphColumns = 8;
+constexpr uint8_t kLeftPixelBit = 0x80;
+constexpr int kColourBits = 0x0F;
+constexpr uint8_t kWriteModeColour = 2;
+constexpr int kGroupLastPx = 7;
+
+constexpr int64_t kWidthPx = pc::kScreenWidthPx;
+constexpr int64_t kMaxX = pc::kScreenWidthPx - 1;
+constexpr int64_t kMaxY = pc::kScreenHeightPx - 1;
+
+// A glyph row's bits spread to one byte per pixel (0xFF where set), left pixel first: the
+// software form of the adapter's bit mask, so that a whole row is blended in one 8-byte write.
+constexpr int kRowPatterns = 1 << kGlyphColumns;
+using RowMask = std::array<uint8_t, kGlyphColumns>;
+constexpr std::array<RowMask, kRowPatterns> make_row_masks() {
+    std::array<RowMask, kRowPatterns> masks{};
+    for (int bits = 0; bits < kRowPatterns; ++bits)
+        for (int col = 0; col < kGlyphColumns; ++col)
+            masks[bits][col] = (bits & (kLeftPixelBit >> col)) ? 0xFF : 0x00;
+    return masks;
+}
+constexpr std::array<RowMask, kRowPatterns> kRowMasks = make_row_masks();
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+
+// Sets the pixels of one glyph row lying wholly on the screen, leaving the others as they are.
+void blend_row(uint8_t* dst, uint8_t bits, uint8_t colour) {
+    uint64_t old, mask;
+    std::memcpy(&old, dst, sizeof old);
+    std::memcpy(&mask, kRowMasks[bits].data(), sizeof mask);
+    old = (old & ~mask) | (colour * kEveryByte & mask);
+    std::memcpy(dst, &old, sizeof old);
+}
+
+// Glyph of a byte of text, or -1 for the codes below 32, which have none.
+int glyph_of(unsigned char code) {
+    int c = code;
+    if (c < kFirstCode) return -1;
+    if (c > kLastGlyphCode) c -= kAccentedShift;
+    if (c > kLastGlyphCode) c = kFirstCode;
+    return c - kFirstCode;
+}
+
+uint8_t metric_of(int glyph) {
+    return acfnt[kFontMetricsOffset + glyph];
+}
+
+} // namespace
+
+int16_t loadfont(const char* fitx, uint8_t* p) {
+    if (fitx == nullptr || p == nullptr) return -1;
+    const int handle = pc::dos_open(fitx, pc::OpenMode::Read);
+    if (handle < 0) return -1;
+    uint32_t got = 0;
+    while (got < static_cast<uint32_t>(kFontBytes)) {
+        const int32_t n = pc::dos_read(handle, p + got, kFontBytes - got);
+        if (n <= 0) break; // the end, or a read error: keep what arrived
+        got += static_cast<uint32_t>(n);
+    }
+    // A short file is a fixed-pitch font: whatever glyphs it had, every advance 8.
+    if (got < static_cast<uint32_t>(kFontBytes))
+        std::memset(p + kFontMetricsOffset, kShortFontMetric, kFontBytes - kFontMetricsOffset);
+    pc::dos_close(handle);
+    acfnt = p;
+    return 0;
+}
+
+void text(int x, int y, int c, const char* txt) {
+    if (acfnt == nullptr || txt == nullptr) return;
+    const uint8_t colour = static_cast<uint8_t>(c & kColourBits);
+    uint8_t* plane = pc::video_plane();
+    bool wrote = false;
+    bool masked = false;
+    uint8_t last_mask = 0;
+
+    mouse_off();
+    int64_t pen_x = x; // 64 bits: advances may carry the pen past any int
+    for (const unsigned char* s = reinterpret_cast<const unsigned char*>(txt); *s; ++s) {
+        const int glyph = glyph_of(*s);
+        if (glyph < 0) continue;
+        const uint8_t metric = metric_of(glyph);
+        const int64_t top = int64_t{y} + (metric >> kDropShift);
+        for (int r = 0; r < kGlyphRows; ++r) {
+            const uint8_t bits = acfnt[glyph * kGlyphRows + r];
+            // The adapter writes a row as two masked bytes; the second one is the last mask.
+            const int shift = static_cast<int>(pen_x & kGroupLastPx);
+            last_mask = shift ? static_cast<uint8_t>(bits << (kGlyphColumns - shift)) : bits;
+            masked = true;
+            const int64_t row = top + r;
+            if (bits == 0 || row < 0 || row > kMaxY) continue;
+            if (pen_x >= 0 && pen_x + kGlyphColumns <= kWidthPx) {
+                blend_row(plane + row * kWidthPx + pen_x, bits, colour);
+                wrote = true;
+                continue;
+            }
+            // Near the edges of the screen, pixel by pixel.
+            for (int col = 0; col < kGlyphColumns; ++col) {
+                if (!(bits & (kLeftPixelBit >> col))) continue;
+                const int64_t px = pen_x + col;
+                if (px < 0 || px > kMaxX) continue;
+                plane[row * kWidthPx + px] = colour;
+                wrote = true;
+            }
+        }
+        pen_x += metric & kAdvanceBits;
+    }
+    pc::video_gc(kWriteModeColour, masked ? last_mask : pc::board().video.gc_bit_mask);
+    if (wrote) pc::video_touch();
+    mouse_on();
+}
+
+int16_t txtlen(const char* txt) {
+    if (acfnt == nullptr || txt == nullptr) return 0;
+    uint16_t width = 0; // 16-bit like the system's ints, wrapping rather than overflowing
+    for (const unsigned char* s = reinterpret_cast<const unsigned char*>(txt); *s; ++s) {
+        const int glyph = glyph_of(*s);
+        if (glyph >= 0) width = static_cast<uint16_t>(width + (metric_of(glyph) & kAdvanceBits));
+    }
+    return static_cast<int16_t>(width);
+}

@@ -1,0 +1,282 @@
+// Drawing primitives over the board's graphics plane: every routine clips to the screen, fills
+// rows with memset and records the graphics controller as the adapter would be left.
+#include "toolkit/graph.h"
+
+#include "pc/board.h"
+#include "pc/video.h"
+#include "toolkit/mouse.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Coordinates are worked in 64 bits, so that no sum of two ints can overflow.
+constexpr int64_t kWidthPx = pc::kScreenWidthPx;
+constexpr int64_t kMaxX = pc::kScreenWidthPx - 1;
+constexpr int64_t kMaxY = pc::kScreenHeightPx - 1;
+
+constexpr int kColourBits = 0x0F; // only the low four bits of a colour reach the screen
+constexpr uint8_t kWriteModeColour = 2;
+constexpr uint8_t kWriteModePlain = 0;
+constexpr uint8_t kAllBits = 0xFF;
+constexpr uint8_t kLeftPixelBit = 0x80; // bit of the leftmost pixel of an 8-pixel group
+constexpr int kGroupShift = 3;          // 8 pixels a video-memory byte
+constexpr int kGroupLastPx = 7;
+
+// Shading of bony's frame by state: light for top and left, dark for bottom and right.
+struct Bevel {
+    int light, dark;
+};
+constexpr Bevel kBevels[] = {
+    {15, 8}, // raised: white over dark grey
+    {8, 15}, // sunken: dark grey over white
+    {8, 7},  // pressed: dark grey over light grey
+};
+constexpr int kBevelStates = sizeof kBevels / sizeof kBevels[0];
+
+// The work of one public routine: where it draws, whether it wrote a pixel, and the bit mask of
+// its last masked write as the adapter would see it (clipped writes count: they are the part
+// of the protocol a real adapter would still have carried out).
+struct Pass {
+    uint8_t* plane;
+    uint8_t mask;
+    bool mask_set;
+    bool wrote;
+};
+
+Pass pass_begin() {
+    return {pc::video_plane(), 0, false, false};
+}
+
+// Leaves write mode 2 with the last mask, and tells the monitor when pixels changed.
+void pass_end(const Pass& p) {
+    pc::video_gc(kWriteModeColour, p.mask_set ? p.mask : pc::board().video.gc_bit_mask);
+    if (p.wrote) pc::video_touch();
+}
+
+void set_mask(Pass& p, uint8_t mask) {
+    p.mask = mask;
+    p.mask_set = true;
+}
+
+// Mask of pixel x within its group (x & 7 is x mod 8 for negative x too).
+uint8_t pixel_mask(int64_t x) {
+    return static_cast<uint8_t>(kLeftPixelBit >> (x & kGroupLastPx));
+}
+
+// Mask of the last group of the row span x1..x2: from the group's start to x2, cut to x1 when
+// both ends share the group.
+uint8_t span_end_mask(int64_t x1, int64_t x2) {
+    uint8_t mask = static_cast<uint8_t>(kAllBits << (kGroupLastPx - (x2 & kGroupLastPx)));
+    if ((x1 >> kGroupShift) == (x2 >> kGroupShift))
+        mask &= static_cast<uint8_t>(kAllBits >> (x1 & kGroupLastPx));
+    return mask;
+}
+
+bool on_screen(int64_t x, int64_t y) {
+    return x >= 0 && x <= kMaxX && y >= 0 && y <= kMaxY;
+}
+
+void put(Pass& p, int64_t x, int64_t y, int c) {
+    set_mask(p, pixel_mask(x));
+    if (!on_screen(x, y)) return;
+    p.plane[y * kWidthPx + x] = static_cast<uint8_t>(c & kColourBits);
+    p.wrote = true;
+}
+
+// Row y from x1 to x2, both included; nothing when x2 < x1.
+void span(Pass& p, int64_t x1, int64_t y, int64_t x2, int c) {
+    if (x2 < x1) return;
+    set_mask(p, span_end_mask(x1, x2));
+    if (y < 0 || y > kMaxY) return;
+    int64_t from = std::max<int64_t>(x1, 0), to = std::min(x2, kMaxX);
+    if (from > to) return;
+    std::memset(p.plane + y * kWidthPx + from, c & kColourBits, static_cast<size_t>(to - from + 1));
+    p.wrote = true;
+}
+
+// Column x from y1 + 1 to y2: the adapter steps down a row before each write.
+void column(Pass& p, int64_t x, int64_t y1, int64_t y2, int c) {
+    set_mask(p, pixel_mask(x));
+    if (x < 0 || x > kMaxX) return;
+    int64_t from = std::max<int64_t>(y1 + 1, 0), to = std::min(y2, kMaxY);
+    for (int64_t y = from; y <= to; ++y) {
+        p.plane[y * kWidthPx + x] = static_cast<uint8_t>(c & kColourBits);
+        p.wrote = true;
+    }
+}
+
+// Rows y1..y2 of x1..x2; only the rows on the screen are visited. Rows that span the whole
+// screen width lie end to end in the plane and are filled with one memset.
+void fill(Pass& p, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int c) {
+    if (y2 < y1 || x2 < x1) return;
+    int64_t from = std::max<int64_t>(y1, 0), to = std::min(y2, kMaxY);
+    set_mask(p, span_end_mask(x1, x2));
+    if (from > to) return;
+    if (x1 <= 0 && x2 >= kMaxX) {
+        std::memset(p.plane + from * kWidthPx, c & kColourBits,
+                    static_cast<size_t>((to - from + 1) * kWidthPx));
+        p.wrote = true;
+        return;
+    }
+    for (int64_t y = from; y <= to; ++y) span(p, x1, y, x2, c);
+}
+
+// Bresenham's walk from (x1, y1): count = major + 1 pixels; while d < 0 the straight step
+// (along the major axis), else (d = 0 included) the diagonal one.
+struct Line {
+    int64_t x, y;
+    int64_t sx, sy; // -1 when the end lies left of / above the start, else +1
+    bool x_major;   // dx > dy; dx = dy walks y-major
+    bool moves_x, moves_y;
+    int64_t major;
+    int64_t d, straight, diagonal;
+};
+
+Line line_begin(int x1, int y1, int x2, int y2) {
+    const int64_t dx = std::abs(int64_t{x2} - x1), dy = std::abs(int64_t{y2} - y1);
+    Line l{};
+    l.x = x1;
+    l.y = y1;
+    l.sx = x1 > x2 ? -1 : 1;
+    l.sy = y1 > y2 ? -1 : 1;
+    l.x_major = dx > dy;
+    l.moves_x = dx != 0;
+    l.moves_y = dy != 0;
+    l.major = l.x_major ? dx : dy;
+    const int64_t minor = l.x_major ? dy : dx;
+    l.d = 2 * minor - l.major;
+    l.straight = 2 * minor;
+    l.diagonal = 2 * (minor - l.major);
+    return l;
+}
+
+// Both ends on the screen, so every pixel between is: the walk runs over plane offsets without
+// clipping and chooses each step without a branch.
+void walk_on_screen(Pass& p, Line& l, int c) {
+    const int64_t straight_offset = l.x_major ? l.sx : l.sy * kWidthPx;
+    const int64_t diagonal_offset = l.sx + l.sy * kWidthPx;
+    const uint8_t colour = static_cast<uint8_t>(c & kColourBits);
+    int64_t offset = l.y * kWidthPx + l.x;
+    for (int64_t n = 0; n <= l.major; ++n) {
+        p.plane[offset] = colour;
+        const bool straight_step = l.d < 0;
+        offset += straight_step ? straight_offset : diagonal_offset;
+        l.d += straight_step ? l.straight : l.diagonal;
+    }
+    p.wrote = true;
+}
+
+// A coordinate that has left the screen on the side it is moving to (or does not move at all)
+// never comes back.
+bool gone(int64_t v, int64_t max, int64_t step, bool moves) {
+    return (v > max && (step > 0 || !moves)) || (v < 0 && (step < 0 || !moves));
+}
+
+// Any line: pixel by pixel with clipping, stopping once the walk has left the screen for good.
+void walk_clipped(Pass& p, Line& l, int c) {
+    for (int64_t n = 0; n <= l.major; ++n) {
+        put(p, l.x, l.y, c);
+        if (gone(l.x, kMaxX, l.sx, l.moves_x) || gone(l.y, kMaxY, l.sy, l.moves_y)) break;
+        if (l.d < 0) {
+            l.d += l.straight;
+            if (l.x_major)
+                l.x += l.sx;
+            else
+                l.y += l.sy;
+        } else {
+            l.d += l.diagonal;
+            l.x += l.sx;
+            l.y += l.sy;
+        }
+    }
+}
+
+} // namespace
+
+void igraph(unsigned char mde) {
+    if (pc::video_mode() != mde) pc::video_set_mode(mde);
+}
+
+void ppixel(int x, int y, int c) {
+    Pass p = pass_begin();
+    put(p, x, y, c);
+    pass_end(p);
+}
+
+void hline(int x1, int y1, int x2, int c) {
+    Pass p = pass_begin();
+    span(p, x1, y1, x2, c);
+    pass_end(p);
+}
+
+void vline(int x1, int y1, int y2, int c) {
+    Pass p = pass_begin();
+    column(p, x1, y1, y2, c);
+    pass_end(p);
+}
+
+void xline(int x1, int y1, int x2, int y2, int c) {
+    mouse_off();
+    Pass p = pass_begin();
+    Line line = line_begin(x1, y1, x2, y2);
+    if (on_screen(x1, y1) && on_screen(x2, y2))
+        walk_on_screen(p, line, c);
+    else
+        walk_clipped(p, line, c);
+    set_mask(p, pixel_mask(x2)); // the last pixel, even when the walk stopped off the screen
+    pass_end(p);
+    mouse_on();
+}
+
+void box(int x1, int y1, int x2, int y2, int c) {
+    mouse_off();
+    Pass p = pass_begin();
+    fill(p, x1, y1, x2, y2, c);
+    pass_end(p);
+    mouse_on();
+}
+
+void rectagle(int x1, int y1, int x2, int y2, int c) {
+    mouse_off();
+    Pass p = pass_begin();
+    // The side columns leave the top row alone; the top and bottom rows close the corners.
+    column(p, x1, y1, y2, c);
+    column(p, x2, y1, y2, c);
+    span(p, x1, y1, x2, c);
+    span(p, x1, y2, x2, c);
+    pass_end(p);
+    mouse_on();
+}
+
+void bony(int x1, int y1, int x2, int y2, int clr, int st, int h) {
+    const Bevel& bevel = st >= 0 && st < kBevelStates ? kBevels[st] : kBevels[0];
+    const int64_t depth = std::max(h, 0);
+    // Rings past the middle of the rectangle are empty, and rings past every edge of the
+    // screen are invisible: neither needs visiting, whatever h is.
+    const int64_t middle = std::max(int64_t{x2} - x1, int64_t{y2} - y1) / 2 + 1;
+    const int64_t reach = std::max({kMaxY - y1, kMaxX - x1, int64_t{x2}, int64_t{y2}}) + 1;
+    const int64_t rings = std::clamp<int64_t>(std::min({depth, middle, reach}), 0, depth);
+
+    mouse_off();
+    Pass p = pass_begin();
+    for (int64_t i = 0; i < rings; ++i) {
+        span(p, x1 + i, y1 + i, x2 - i, bevel.light);   // top
+        column(p, x1 + i, y1 + i, y2 - i, bevel.light); // left
+        column(p, x2 - i, y1 + i, y2 - i, bevel.dark);  // right
+        span(p, x1 + i, y2 - i, x2 - i, bevel.dark);    // bottom, over the lower corners
+    }
+    // The face is a box of its own, hiding the pointer again inside the frame's hide.
+    mouse_off();
+    fill(p, x1 + depth, y1 + depth, x2 - depth, y2 - depth, clr);
+    mouse_on();
+    pass_end(p);
+    mouse_on();
+}
+
+void txtbios() {
+    pc::video_gc(kWriteModePlain, kAllBits);
+}

@@ -3,8 +3,13 @@
 #include "pc/board.h"
 #include "pc/clock.h"
 #include "pc/internal.h"
+#include "pc/termkeys.h"
+#include "pc/video.h"
 
+#include <cerrno>
 #include <cstring>
+#include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace pc {
@@ -16,22 +21,103 @@ constexpr useconds_t kKeyWaitIdleUs = 1000;
 // The extended key waiting for getch's second call, per process (as DOS keeps it per program).
 int g_pending_scan = -1;
 
-// What a terminal sends for the extended keys, by scan code.
-struct TerminalKey {
-    uint8_t scan;
-    const char* bytes;
-};
-constexpr TerminalKey kTerminalKeys[] = {
-    {0x48, "\x1b[A"},   {0x50, "\x1b[B"},   {0x4D, "\x1b[C"},   {0x4B, "\x1b[D"},
-    {0x47, "\x1b[H"},   {0x4F, "\x1b[F"},   {0x49, "\x1b[5~"},  {0x51, "\x1b[6~"},
-    {0x52, "\x1b[2~"},  {0x53, "\x1b[3~"},  {0x3B, "\x1bOP"},   {0x3C, "\x1bOQ"},
-    {0x3D, "\x1bOR"},   {0x3E, "\x1bOS"},   {0x3F, "\x1b[15~"}, {0x40, "\x1b[17~"},
-    {0x41, "\x1b[18~"}, {0x42, "\x1b[19~"}, {0x43, "\x1b[20~"}, {0x44, "\x1b[21~"},
-};
-
 bool is_extended(uint16_t code) {
     uint8_t lo = code & 0xFF;
     return lo == 0x00 || lo == 0xE0;
+}
+
+// The console's input (text mode): the process's standard input, as a terminal sends it.
+
+constexpr int kEscWaitMs = 25;      // how long the rest of an escape sequence may take
+constexpr size_t kUnreadBytes = 32; // bytes read ahead and not yet handed out
+constexpr int kConsoleNone = -1;    // nothing arrived in time
+constexpr int kConsoleClosed = -2;  // end of input
+
+uint8_t g_unread[kUnreadBytes];
+size_t g_unread_n = 0;
+
+// Puts bytes back in front of what is still unread.
+void unread(const char* bytes, size_t n) {
+    n = n < kUnreadBytes - g_unread_n ? n : kUnreadBytes - g_unread_n;
+    std::memmove(g_unread + n, g_unread, g_unread_n);
+    std::memcpy(g_unread, bytes, n);
+    g_unread_n += n;
+}
+
+bool console_ready(int wait_ms) {
+    if (g_unread_n > 0) return true;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    return poll(&p, 1, wait_ms) > 0;
+}
+
+// One byte of the console's input: waits wait_ms (forever when negative).
+int console_byte(int wait_ms) {
+    if (g_unread_n > 0) {
+        uint8_t c = g_unread[0];
+        std::memmove(g_unread, g_unread + 1, --g_unread_n);
+        return c;
+    }
+    if (wait_ms >= 0 && !console_ready(wait_ms)) return kConsoleNone;
+    uint8_t c;
+    for (;;) {
+        ssize_t n = read(STDIN_FILENO, &c, 1);
+        if (n == 1) return c;
+        if (n < 0 && errno == EINTR) continue;
+        return kConsoleClosed;
+    }
+}
+
+// A terminal gives one key at a time without echo while getch waits, as DOS does; Ctrl-C
+// still interrupts.
+bool raw_begin(termios& saved) {
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) return false;
+    termios raw = saved;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+}
+
+void raw_end(bool active, const termios& saved) {
+    if (active) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+// After an Esc: the rest of a known sequence gives its extended key (0, then the scan code);
+// anything else leaves the Esc a key of its own and the bytes after it unread.
+int console_escape() {
+    char seq[kTermKeyMaxBytes] = {0x1B};
+    size_t n = 1;
+    for (;;) {
+        uint8_t scan = 0;
+        TermKeyMatch m = termkey_match(seq, n, scan);
+        if (m == TermKeyMatch::Whole) {
+            g_pending_scan = scan;
+            return 0;
+        }
+        int b =
+            m == TermKeyMatch::Partial && n < sizeof seq ? console_byte(kEscWaitMs) : kConsoleNone;
+        if (b < 0) {
+            unread(seq + 1, n - 1);
+            return 0x1B;
+        }
+        seq[n++] = static_cast<char>(b);
+    }
+}
+
+// getch over the console: -1 once its input has ended.
+int console_getch() {
+    termios saved{};
+    bool raw = raw_begin(saved);
+    int c = console_byte(-1);
+    if (c == 0x1B) c = console_escape();
+    raw_end(raw, saved);
+    switch (c) {
+    case kConsoleClosed: return -1;
+    case 0x7F: return 8;  // the terminal's Backspace
+    case '\n': return 13; // Enter from a terminal that sends a line feed
+    default: return c;
+    }
 }
 
 } // namespace
@@ -50,9 +136,7 @@ bool console_key_push_locked(Board& b, uint16_t code) {
     char one[2] = {static_cast<char>(code & 0xFF), 0};
     const char* bytes = one;
     if (is_extended(code)) {
-        bytes = nullptr;
-        for (const TerminalKey& t : kTerminalKeys)
-            if (t.scan == (code >> 8)) bytes = t.bytes;
+        bytes = termkey_bytes(static_cast<uint8_t>(code >> 8));
         if (!bytes) return true; // a key a terminal has no bytes for is dropped
     }
     ConsoleIn& c = b.con_in;
@@ -103,6 +187,8 @@ void key_flush() {
     b.kbd.head = 0;
     b.kbd.count = 0;
     g_pending_scan = -1;
+    g_unread_n = 0;
+    if (b.video.mode == kModeText && isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 int getch() {
@@ -111,6 +197,7 @@ int getch() {
         g_pending_scan = -1;
         return scan;
     }
+    if (video_mode() == kModeText) return console_getch();
     uint16_t code = key_read();
     if (is_extended(code)) {
         g_pending_scan = code >> 8;
@@ -120,7 +207,10 @@ int getch() {
 }
 
 bool kbhit() {
-    return g_pending_scan >= 0 || key_waiting();
+    if (g_pending_scan >= 0) return true;
+    if (video_mode() != kModeText) return key_waiting();
+    clock_poll();
+    return console_ready(0);
 }
 
 bool key_push(uint16_t code) {

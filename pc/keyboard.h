@@ -35,11 +35,14 @@ bool key_waiting();
 uint16_t key_read();
 // The shift flags (INT 16h AH=02h).
 uint8_t key_shift();
-// Empties the buffer (INT 21h AX=0C00h).
+// Empties the buffer (INT 21h AX=0C00h), and in text mode what the console has typed ahead.
 void key_flush();
 
-// DOS-style one-key input over the buffer: the ascii code, or 0 and then the scan code on the
-// next call for an extended key (arrows, Delete, Alt+F5...).
+// DOS-style one-key input, without echo: the ascii code, or 0 and then the scan code on the
+// next call for an extended key (arrows, Delete, Alt+F5...). In graphics mode it reads the
+// BIOS buffer; in text mode the console, which is the process's standard input, turning a
+// terminal's escape sequences into extended keys (Del 0x7F gives Backspace 8, a line feed
+// gives Enter 13). -1 once the console's input has ended.
 int getch();
 // Whether getch would answer at once.
 bool kbhit();

@@ -1,15 +1,26 @@
 // The BIOS keyboard buffer, getch's extended keys, shift flags and flush.
 #include "pc/board.h"
 #include "pc/keyboard.h"
+#include "pc/video.h"
 #include "tests/support/board_fixture.h"
 
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-using testsupport::BoardTest;
+// getch and kbhit read the BIOS buffer in graphics mode.
+class KeyboardTest : public testsupport::BoardTest {
+  protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        ASSERT_TRUE(pc::video_set_mode(pc::kModeGraphics));
+    }
+};
 
-TEST_F(BoardTest, KeysComeOutInOrderAndTheBufferHoldsSixteen) {
+TEST_F(KeyboardTest, KeysComeOutInOrderAndTheBufferHoldsSixteen) {
     EXPECT_FALSE(pc::key_waiting());
     for (int i = 0; i < pc::kKeyBufferSize; ++i)
         EXPECT_TRUE(pc::key_push(static_cast<uint16_t>(0x1E61 + i)));
@@ -19,7 +30,7 @@ TEST_F(BoardTest, KeysComeOutInOrderAndTheBufferHoldsSixteen) {
     EXPECT_FALSE(pc::key_waiting());
 }
 
-TEST_F(BoardTest, GetchGivesExtendedKeysAsZeroThenTheScanCode) {
+TEST_F(KeyboardTest, GetchGivesExtendedKeysAsZeroThenTheScanCode) {
     struct Case {
         uint16_t code;
         std::vector<int> bytes;
@@ -40,7 +51,7 @@ TEST_F(BoardTest, GetchGivesExtendedKeysAsZeroThenTheScanCode) {
     }
 }
 
-TEST_F(BoardTest, FlushEmptiesTheBufferAndAHalfReadKey) {
+TEST_F(KeyboardTest, FlushEmptiesTheBufferAndAHalfReadKey) {
     pc::key_push(pc::kKeyLeft);
     pc::key_push('x');
     EXPECT_EQ(0, pc::getch());
@@ -50,12 +61,84 @@ TEST_F(BoardTest, FlushEmptiesTheBufferAndAHalfReadKey) {
     EXPECT_EQ('y', pc::getch());
 }
 
-TEST_F(BoardTest, ShiftFlagsAreWhatTheKeyboardLastSet) {
+TEST_F(KeyboardTest, ShiftFlagsAreWhatTheKeyboardLastSet) {
     EXPECT_EQ(0, pc::key_shift());
     pc::key_set_shift(pc::kShiftCtrl);
     EXPECT_EQ(pc::kShiftCtrl, pc::key_shift() & pc::kShiftCtrl);
     pc::key_set_shift(0);
     EXPECT_EQ(0, pc::key_shift());
+}
+
+// In text mode getch reads the console: here a pipe in place of standard input.
+class ConsoleKeysTest : public testsupport::BoardTest {
+  protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        ASSERT_EQ(pc::kModeText, pc::video_mode());
+        ASSERT_EQ(0, pipe(fds_));
+        saved_stdin_ = dup(STDIN_FILENO);
+        dup2(fds_[0], STDIN_FILENO);
+    }
+    void TearDown() override {
+        dup2(saved_stdin_, STDIN_FILENO);
+        close(saved_stdin_);
+        close(fds_[0]);
+        if (fds_[1] >= 0) close(fds_[1]);
+        BoardTest::TearDown();
+    }
+    void type(const std::string& bytes) {
+        ASSERT_EQ(static_cast<ssize_t>(bytes.size()), write(fds_[1], bytes.data(), bytes.size()));
+    }
+    void hang_up() {
+        close(fds_[1]);
+        fds_[1] = -1;
+    }
+    int fds_[2] = {-1, -1};
+    int saved_stdin_ = -1;
+};
+
+TEST_F(ConsoleKeysTest, TerminalBytesBecomeDosKeys) {
+    struct Case {
+        std::string typed;
+        std::vector<int> keys;
+    } cases[] = {
+        {"a", {'a'}},
+        {"\r", {13}},
+        {"\n", {13}},
+        {"\x7f", {8}},
+        {"\x1b[A", {0, 0x48}},
+        {"\x1bOB", {0, 0x50}},
+        {"\x1b[3~", {0, 0x53}},
+        {"\x1b[15~", {0, 0x3F}},
+        {"\x1b", {0x1B}},             // a lone Esc, nothing after it
+        {"\x1bx", {0x1B, 'x'}},       // Esc, then an ordinary key
+        {"\x1b[Z", {0x1B, '[', 'Z'}}, // a sequence we do not know
+        {"\x1b[1", {0x1B, '[', '1'}}, // a sequence cut short
+        {"\x85", {0x85}},             // code page 437 letters pass as they are
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        type(c.typed);
+        for (int key : c.keys) {
+            EXPECT_TRUE(pc::kbhit());
+            EXPECT_EQ(key, pc::getch());
+        }
+        EXPECT_FALSE(pc::kbhit());
+    }
+}
+
+TEST_F(ConsoleKeysTest, TheEndOfInputIsMinusOne) {
+    type("q");
+    hang_up();
+    EXPECT_EQ('q', pc::getch());
+    EXPECT_EQ(-1, pc::getch());
+}
+
+TEST_F(ConsoleKeysTest, FlushDropsWhatWasReadAhead) {
+    type("\x1b[Zq");
+    EXPECT_EQ(0x1B, pc::getch()); // "[Z" now read ahead
+    pc::key_flush();
+    EXPECT_EQ('q', pc::getch());
 }
 
 } // namespace

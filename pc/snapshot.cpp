@@ -122,9 +122,11 @@ struct PngHeader {
     int bit_depth, colour_type;
 };
 
-// Reads a palette PNG from an open file into pixels, which the caller has sized from a first
-// look at the header (read_png_header). Plain data only in this frame (see the top).
-bool png_read_indices(FILE* f, const PngHeader& expect, uint8_t* pixels) {
+// One pass over a PNG from the start of an open file. Without pixels it reads only the
+// header into hdr; with pixels (sized by the caller from a first, header-only pass) it reads
+// the indices, and refuses a file whose header differs from hdr or that is cut short. Plain
+// data only in this frame (see the top).
+bool png_read_pass(FILE* f, PngHeader& hdr, uint8_t* pixels) {
     png_structp png =
         png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_error_jump, png_warning_ignore);
     if (!png) return false;
@@ -144,47 +146,23 @@ bool png_read_indices(FILE* f, const PngHeader& expect, uint8_t* pixels) {
     png_uint_32 w, h;
     int depth, type, interlace;
     png_get_IHDR(png, info, &w, &h, &depth, &type, &interlace, nullptr, nullptr);
-    if (w != expect.width_px || h != expect.height_px || type != PNG_COLOR_TYPE_PALETTE ||
-        depth > 8) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
+    bool ok = true;
+    if (!pixels) {
+        hdr = PngHeader{w, h, depth, type};
+    } else if (w != hdr.width_px || h != hdr.height_px || type != PNG_COLOR_TYPE_PALETTE ||
+               depth > 8) {
+        ok = false;
+    } else {
+        png_set_packing(png); // 1, 2 and 4 bit indices become one byte each
+        int passes = png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+        ok = png_get_rowbytes(png, info) == w;
+        for (int pass = 0; ok && pass < passes; ++pass)
+            for (png_uint_32 y = 0; y < h; ++y) png_read_row(png, pixels + size_t(y) * w, nullptr);
+        if (ok) png_read_end(png, nullptr); // a file cut short after its pixels is refused too
     }
-    png_set_packing(png); // 1, 2 and 4 bit indices become one byte each
-    int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != w) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    for (int pass = 0; pass < passes; ++pass)
-        for (png_uint_32 y = 0; y < h; ++y) png_read_row(png, pixels + size_t(y) * w, nullptr);
-    png_read_end(png, nullptr); // a file cut short after its pixels is refused too
     png_destroy_read_struct(&png, &info, nullptr);
-    return true;
-}
-
-// Reads only the header. Plain data only in this frame (see the top).
-bool png_read_header(FILE* f, PngHeader& hdr) {
-    png_structp png =
-        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_error_jump, png_warning_ignore);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_user_limits(png, kMaxPngSidePx, kMaxPngSidePx);
-    png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
-    png_read_info(png, info);
-    png_get_IHDR(png, info, &hdr.width_px, &hdr.height_px, &hdr.bit_depth, &hdr.colour_type,
-                 nullptr, nullptr, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    return true;
+    return ok;
 }
 
 } // namespace
@@ -243,7 +221,7 @@ bool picture_read_png(const char* host_path, Picture& pic) {
     FILE* f = std::fopen(host_path, "rb");
     if (!f) return false;
     PngHeader hdr{};
-    bool ok = png_read_header(f, hdr) && hdr.colour_type == PNG_COLOR_TYPE_PALETTE &&
+    bool ok = png_read_pass(f, hdr, nullptr) && hdr.colour_type == PNG_COLOR_TYPE_PALETTE &&
               hdr.bit_depth <= 8 && hdr.width_px <= kMaxPngSidePx && hdr.height_px <= kMaxPngSidePx;
     Picture read;
     if (ok) {
@@ -251,7 +229,7 @@ bool picture_read_png(const char* host_path, Picture& pic) {
         read.height_px = int(hdr.height_px);
         read.pixels.assign(size_t(hdr.width_px) * size_t(hdr.height_px), 0);
         std::rewind(f);
-        ok = png_read_indices(f, hdr, read.pixels.data());
+        ok = png_read_pass(f, hdr, read.pixels.data());
     }
     std::fclose(f);
     if (!ok) {

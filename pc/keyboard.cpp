@@ -167,13 +167,14 @@ uint16_t key_read() {
                 return code;
             }
         }
-        // On the virtual clock, with nothing queued, give whoever queues input a moment of
-        // wall time instead of racing the clock ahead.
-        if (clock_is_virtual() && events_pending() == 0) usleep(kKeyWaitIdleUs);
-        if (clock_is_virtual())
-            clock_poll();
-        else
+        if (!clock_is_virtual()) {
             delay(1);
+            continue;
+        }
+        // With nothing queued, give whoever queues input a moment of wall time instead of
+        // racing the virtual clock ahead.
+        if (events_pending() == 0) usleep(kKeyWaitIdleUs);
+        clock_poll();
     }
 }
 

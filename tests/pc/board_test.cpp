@@ -86,11 +86,11 @@ TEST(BoardPrivate, WithoutVpcBoardAProcessGetsABoardWithoutMouseDriver) {
                   unsetenv("VPC_BOARD");
                   pc::board_close();
                   pc::Board& b = pc::board(); // made on first use
-        bool ok = b.mouse.installed == 0 && b.clock.is_virtual == 0 && pc::mouse_reset() == 0 &&
-                  std::getenv("VPC_BOARD") != nullptr;
-        pc::board_close(); // _exit skips the exit hook that would remove it
-        return ok;
-    }));
+                  bool ok = b.mouse.installed == 0 && b.clock.is_virtual == 0 &&
+                            pc::mouse_reset() == 0 && std::getenv("VPC_BOARD") != nullptr;
+                  pc::board_close(); // _exit skips the exit hook that would remove it
+                  return ok;
+              }));
 }
 
 TEST(BoardPrivate, ClosingRemovesTheName) {

@@ -1,24 +1,44 @@
-// DOS file handles (INT 21h 3Dh-42h): open, create, read, write, seek, close.
+// DOS file handles (INT 21h 3Ch-43h, 56h, 39h-3Ah): open, create, read, write, seek, close,
+// delete, rename, make and remove directories. Every name is a DOS path (pc/dospath.h), taken
+// relative to the current drive and directory of the board; a failing call answers -1 and sets
+// dos_error().
 //
-// For now a name is taken relative to the process's current directory on the host; the drive
-// table and DOS path rules come in front of these same calls.
+// Handles 0, 1 and 2 are the process's standard input, output and error; files get handles
+// from 5 up, at most kDosMaxHandles open at once per process. A handle opened in text mode
+// does what DOS text mode does: an LF written becomes CR LF; on reading every CR is dropped
+// and a Ctrl-Z (0x1A) ends the file as if it were its physical end.
 #pragma once
 
 #include <cstdint>
 
 namespace pc {
 
-enum class OpenMode : uint8_t { Read = 0, Write = 1, ReadWrite = 2 };
+constexpr int kDosMaxHandles = 20; // per process, the standard handles included
 
-// Opens an existing file: a handle, or -1.
-int dos_open(const char* name, OpenMode mode);
-// Creates a file or truncates it: a handle, or -1.
-int dos_create(const char* name);
+enum class OpenMode : uint8_t { Read = 0, Write = 1, ReadWrite = 2 };
+enum class FileMode : uint8_t { Binary = 0, Text = 1 };
+enum class SeekFrom : uint8_t { Start = 0, Current = 1, End = 2 };
+
+// Opens an existing file: a handle, or -1 (file or path not found, access denied, ...).
+int dos_open(const char* path, OpenMode mode, FileMode fm = FileMode::Binary);
+// Creates a file, or empties an existing one, open for reading and writing: a handle, or -1.
+// A new file gets the upper-case form of its name on the host.
+int dos_create(const char* path, FileMode fm = FileMode::Binary);
 // Reads up to bytes: the count read (0 at the end), or -1.
 int32_t dos_read(int handle, void* buf, uint32_t bytes);
-// Writes bytes: the count written, or -1.
+// Writes bytes: the count of the caller's bytes written, or -1.
 int32_t dos_write(int handle, const void* buf, uint32_t bytes);
+// Moves the file position (in bytes of the file, in either mode): the new position, or -1.
+int32_t dos_seek(int handle, int32_t offset, SeekFrom from);
 // Closes a handle: 0, or -1.
 int dos_close(int handle);
+// Deletes a file: 0, or -1.
+int dos_delete(const char* path);
+// Renames or moves a file within its drive: 0, or -1 (kErrNotSameDevice across drives).
+int dos_rename(const char* from, const char* to);
+// Makes a directory (upper case on the host): 0, or -1.
+int dos_mkdir(const char* path);
+// Removes an empty directory: 0, or -1.
+int dos_rmdir(const char* path);
 
 } // namespace pc

@@ -1,0 +1,44 @@
+// Find first / find next (INT 21h 4Eh/4Fh) with DOS wildcards and attribute masks.
+//
+// Attributes: a host directory is kAttrDirectory, a regular file kAttrArchive; a name that
+// begins with "." adds kAttrHidden, a file or directory without write permission
+// kAttrReadOnly. Entries are returned as DOS returns them: files without hidden, system or
+// directory bits always; the others only when all of their hidden, system and directory bits
+// are asked for in the mask. "." and ".." come first in every directory but a root.
+#pragma once
+
+#include "pc/dospath.h"
+
+#include <cstdint>
+
+namespace pc {
+
+constexpr uint8_t kAttrReadOnly = 0x01;
+constexpr uint8_t kAttrHidden = 0x02;
+constexpr uint8_t kAttrSystem = 0x04;
+constexpr uint8_t kAttrVolume = 0x08;
+constexpr uint8_t kAttrDirectory = 0x10;
+constexpr uint8_t kAttrArchive = 0x20;
+
+// One search in progress and its latest answer (the DTA of DOS). A plain record: copy it,
+// keep several searches at once.
+struct DosFind {
+    // The answer.
+    char name[kDosNameBytes]; // the DOS name (a short alias for a host name that is not 8.3)
+    uint8_t attrib;
+    uint32_t size;       // bytes, for a file
+    uint16_t time, date; // DOS packed
+    // The search.
+    char dir[kDosPathBytes];     // canonical directory searched
+    char pattern[kDosNameBytes]; // wildcard name
+    uint8_t mask;
+    uint32_t next; // index of the next entry to look at
+};
+
+// Starts a search: 0 with the first match in f, or -1 (kErrNoMoreFiles when nothing matches,
+// kErrPathNotFound for a bad directory).
+int dos_findfirst(const char* pattern, uint8_t mask, DosFind* f);
+// The next match: 0, or -1 with kErrNoMoreFiles.
+int dos_findnext(DosFind* f);
+
+} // namespace pc

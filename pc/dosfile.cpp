@@ -150,6 +150,10 @@ int dos_rename(const char* from, const char* to) {
     return ::rename(from, to) == 0 ? 0 : from_errno();
 }
 
+int dos_replace(const char* from, const char* to) {
+    return ::rename(from, to) == 0 ? 0 : from_errno();
+}
+
 int dos_mkdir(const char* path) {
     return ::mkdir(path, 0755) == 0 ? 0 : from_errno();
 }

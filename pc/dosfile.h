@@ -36,6 +36,9 @@ int dos_close(int handle);
 int dos_delete(const char* path);
 // Renames or moves a file within its drive: 0, or -1 (kErrNotSameDevice across drives).
 int dos_rename(const char* from, const char* to);
+// Renames a file over another of the same drive in one step, so that a reader finds either
+// the old file or the new one, never neither (the host's atomic rename): 0, or -1.
+int dos_replace(const char* from, const char* to);
 // Makes a directory (upper case on the host): 0, or -1.
 int dos_mkdir(const char* path);
 // Removes an empty directory: 0, or -1.

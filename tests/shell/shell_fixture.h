@@ -1,0 +1,71 @@
+// What the shell's tests share: a fresh host directory made current before the board is
+// created (so that its C: drive is that directory), a board in graphics mode with the mouse
+// driver reset, and small fonts made here in the bold table and behind tiny.
+#pragma once
+
+#include "pc/board.h"
+#include "pc/video.h"
+#include "shell/globals.h"
+#include "tests/support/board_fixture.h"
+#include "tests/toolkit/plane_expect.h"
+#include "toolkit/font.h"
+#include "toolkit/mouse.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace shelltest {
+
+// The test fonts: every glyph of bold kBoldAdvancePx wide, of tiny kTinyAdvancePx, no drop.
+constexpr int kBoldAdvancePx = 5;
+constexpr int kTinyAdvancePx = 4;
+
+// Glyph rows that differ from glyph to glyph, within the advance of their font.
+inline uint8_t bold_row(int glyph, int row) {
+    return static_cast<uint8_t>(((glyph + row) * 37 + 11) & 0xF0);
+}
+inline uint8_t tiny_row(int glyph, int row) {
+    return static_cast<uint8_t>(((glyph * 3 + row) * 29 + 5) & 0xE0);
+}
+
+class ShellTest : public testsupport::BoardTest {
+  protected:
+    void SetUp() override {
+        home_ = std::filesystem::current_path();
+        std::string dir = (std::filesystem::temp_directory_path() / "shell-XXXXXX").string();
+        ASSERT_NE(mkdtemp(dir.data()), nullptr);
+        dir_ = dir;
+        std::filesystem::current_path(dir_);
+        testsupport::BoardTest::SetUp();
+
+        for (int g = 0; g < kFontGlyphs; ++g) {
+            for (int r = 0; r < kGlyphRows; ++r) {
+                bold[g * kGlyphRows + r] = bold_row(g, r);
+                tiny_[g * kGlyphRows + r] = tiny_row(g, r);
+            }
+            bold[kFontMetricsOffset + g] = kBoldAdvancePx;
+            tiny_[kFontMetricsOffset + g] = kTinyAdvancePx;
+        }
+        tiny = tiny_;
+        acfnt = nullptr;
+        mx = my = 0;
+        pc::video_set_mode(pc::kModeGraphics);
+        mouse_beg();
+        planetest::fill_plane(planetest::kBackground);
+    }
+    void TearDown() override {
+        tiny = nullptr;
+        acfnt = nullptr;
+        testsupport::BoardTest::TearDown();
+        std::filesystem::current_path(home_);
+        std::filesystem::remove_all(dir_);
+    }
+    std::filesystem::path home_, dir_;
+    uint8_t tiny_[kTinyFontBytes];
+};
+
+} // namespace shelltest

@@ -1,0 +1,108 @@
+// Framed windows: filling the record, drawing frame, title bar and client area from bevelled
+// rectangles, and writing text on the client area's character grid.
+#include "toolkit/window.h"
+
+#include "toolkit/font.h"
+#include "toolkit/graph.h"
+#include "toolkit/mouse.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kFace = 7;    // light grey faces
+constexpr int kOutline = 0; // black outline
+constexpr int kRaised = 0;  // bony states
+constexpr int kSunken = 1;
+constexpr int kFrameDepth = 2;
+constexpr int kPanelDepth = 1;
+constexpr int kNibble = 4; // colour pairs: bar/background in bits 4-7, text in 0-3
+constexpr int kColourBits = 0x0F;
+constexpr int kKeepColours = -1; // winttl: keep the stored colours
+
+// Title bar: inset from the frame, its rows y1 + 5 .. y1 + 22.
+constexpr int kBarInsetPx = 4;    // windrw's bar
+constexpr int kTtlBarInsetPx = 5; // winttl's bar, one pixel further in
+constexpr int kBarTopPx = 5;
+constexpr int kBarBottomPx = 22;
+// Client area: a groove from y1 + 27 down to 4 pixels above the bottom.
+constexpr int kClientInsetPx = 4;
+constexpr int kClientTopPx = 27;
+// The title's pen.
+constexpr int kTitleXPx = 30;
+constexpr int kTitleYPx = 10;
+// wintype's grid.
+constexpr int kGridColPx = 8;
+constexpr int kGridRowPx = 11;
+constexpr int kGridLeftPx = 20;
+constexpr int kGridTopPx = 50;
+
+int bar_colour(int clr) {
+    return (clr >> kNibble) & kColourBits;
+}
+
+// Copies src into the title field, cut to kWinTitleMaxChars and always terminated (src may be
+// the field itself).
+void copy_title(WINDOW* w, const char* src) {
+    const size_t n = src ? strnlen(src, kWinTitleMaxChars) : 0;
+    if (n > 0) std::memmove(w->txt, src, n);
+    std::memset(w->txt + n, 0, kWinTitleBytes - n);
+}
+
+// Draws the title in bold at its pen, reading the field no further than its last byte.
+void draw_title(const WINDOW* w) {
+    char title[kWinTitleBytes];
+    const size_t n = strnlen(w->txt, kWinTitleMaxChars);
+    std::memcpy(title, w->txt, n);
+    title[n] = '\0';
+    acfnt = bold;
+    text(w->x1 + kTitleXPx, w->y1 + kTitleYPx, w->clr & kColourBits, title);
+}
+
+// The client area: a sunken line outside a raised one, round a face of colour fill.
+void draw_client(const WINDOW* w, int fill) {
+    const int x1 = w->x1 + kClientInsetPx, y1 = w->y1 + kClientTopPx;
+    const int x2 = w->x2 - kClientInsetPx, y2 = w->y2 - kClientInsetPx;
+    bony(x1, y1, x2, y2, fill, kSunken, kPanelDepth);
+    bony(x1 + 1, y1 + 1, x2 - 1, y2 - 1, fill, kRaised, kPanelDepth);
+}
+
+} // namespace
+
+void winset(WINDOW* w, int x, int y, int xx, int yy, int clr, const char* txt) {
+    w->x1 = static_cast<int16_t>(x);
+    w->y1 = static_cast<int16_t>(y);
+    w->x2 = static_cast<int16_t>(xx);
+    w->y2 = static_cast<int16_t>(yy);
+    w->clr = static_cast<int16_t>(clr);
+    copy_title(w, txt);
+}
+
+void windrw(WINDOW* w) {
+    mouse_off();
+    bony(w->x1, w->y1, w->x2, w->y2, kFace, kRaised, kFrameDepth);
+    rectagle(w->x1, w->y1, w->x2, w->y2, kOutline);
+    bony(w->x1 + kBarInsetPx, w->y1 + kBarTopPx, w->x2 - kBarInsetPx, w->y1 + kBarBottomPx,
+         bar_colour(w->clr), kSunken, kPanelDepth);
+    draw_client(w, kFace);
+    draw_title(w);
+    mouse_on();
+}
+
+void winclr(WINDOW* w, int clr) {
+    draw_client(w, clr);
+}
+
+void wintype(WINDOW* w, int x, int y, int c, const char* txt) {
+    text(w->x1 + kGridColPx * x + kGridLeftPx, w->y1 + kGridRowPx * y + kGridTopPx, c, txt);
+}
+
+void winttl(WINDOW* w, int clr, const char* txt) {
+    if (txt != nullptr) copy_title(w, txt);
+    if (clr != kKeepColours) w->clr = static_cast<int16_t>(clr);
+    mouse_off();
+    bony(w->x1 + kTtlBarInsetPx, w->y1 + kBarTopPx, w->x2 - kTtlBarInsetPx, w->y1 + kBarBottomPx,
+         bar_colour(w->clr), kSunken, kPanelDepth);
+    draw_title(w);
+    mouse_on();
+}

@@ -10,8 +10,9 @@
 
 namespace pc {
 
-constexpr int kDosPathBytes = 128; // the longest canonical path, with its zero byte
-constexpr int kDosNameBytes = 13;  // "NAME.EXT" with its zero byte
+constexpr int kDosPathBytes = 128;   // the longest canonical path, with its zero byte
+constexpr int kDosNameBytes = 13;    // "NAME.EXT" with its zero byte
+constexpr int kHostPathBytes = 4096; // the longest host path (PATH_MAX), with its zero byte
 
 // The canonical form of a DOS path (INT 21h 60h): 0, or -1 with the DOS error (an unmapped
 // drive, a bad character, a path too long). Wildcards are kept in the last name when

@@ -143,6 +143,7 @@ TEST_F(HostPathTest, NamesAreMatchedWithoutRegardToCase) {
         {"C:\\DOCS\\README.TXT", pc::HostLookup::Existing, "/c/Docs/ReadMe.Txt"},
         {"c:/docs/readme.txt", pc::HostLookup::Existing, "/c/Docs/ReadMe.Txt"},
         {"C:\\", pc::HostLookup::Existing, "/c"},
+        {"", pc::HostLookup::Existing, "/c"}, // the current directory, where programs run
         {"C:\\DOCS\\NEW.TXT", pc::HostLookup::Existing, "error 2"},
         {"C:\\DOCS\\new.txt", pc::HostLookup::ForCreate, "/c/Docs/NEW.TXT"},
         {"C:\\docs\\readme.txt", pc::HostLookup::ForCreate, "/c/Docs/ReadMe.Txt"},

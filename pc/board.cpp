@@ -1,5 +1,6 @@
 // Creating, attaching and closing the board, and its process-shared lock.
 #include "pc/board.h"
+#include "pc/dos_internal.h"
 #include "pc/internal.h"
 
 #include <cerrno>
@@ -69,6 +70,7 @@ void init_board(Board* b, const BoardOptions& opt, const char* name) {
             static_cast<uint32_t>((lt.tm_hour * 3600 + lt.tm_min * 60 + lt.tm_sec) * 100);
     }
     b->arena.budget = opt.mem_budget_bytes;
+    detail::drives_init(*b);
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 // across fork().
 #pragma once
 
+#include "pc/dosenv.h"
+#include "pc/dospath.h"
+
 #include <atomic>
 #include <cstdint>
 #include <pthread.h>
@@ -34,9 +37,10 @@ constexpr int kArenaProcesses = 64;   // processes that may hold far memory at o
 constexpr uint32_t kDefaultMemBudgetBytes = 600 * 1024;
 constexpr uint32_t kDefaultVirtualTodCs = 8u * 3600u * 100u; // the virtual clock boots at 08:00
 constexpr int kBoardNameBytes = 64;
+constexpr int kDriveCount = 26; // A: to Z:
 
 constexpr uint32_t kBoardMagic = 0x31435056; // "VPC1"
-constexpr uint32_t kBoardVersion = 1;
+constexpr uint32_t kBoardVersion = 2;
 
 // Video: the current mode, the graphics plane (one byte a pixel, colour in the low 4 bits),
 // the text screen in the layout of segment B800h, the cursor, and the graphics controller's
@@ -122,6 +126,30 @@ struct Arena {
     ArenaProcess procs[kArenaProcesses];
 };
 
+// One drive letter: its type (a DriveType), the host directory it shows (absolute, with no
+// links in it; empty for a floppy drive with no disk) and its current directory in canonical
+// form without the drive ("\" at the root, "\DIR\SUB" below it). The default C: of a new
+// board follows the host's current directory of whichever process asks (host holds the
+// creator's, for show) until drive_map replaces it.
+struct Drive {
+    uint8_t type;
+    uint8_t follows_cwd;
+    char host[kHostPathBytes];
+    char cwd[kDosPathBytes];
+};
+
+// The drive table: every letter and the current drive (0 = A:).
+struct DriveTable {
+    uint8_t current;
+    Drive drive[kDriveCount];
+};
+
+// The DOS environment block: "NAME=value" strings, each ended by a zero byte, the last one
+// followed by a second zero byte (an empty block is a single zero byte).
+struct DosEnvBlock {
+    char bytes[kDosEnvBytes];
+};
+
 struct Board {
     uint32_t magic, version, size;
     char name[kBoardNameBytes];
@@ -135,6 +163,8 @@ struct Board {
     ConsoleIn con_in;
     Clock clock;
     Arena arena;
+    DriveTable drives; // C: is the creator's current directory until the machine maps drives
+    DosEnvBlock env;
 };
 
 // How a new board is made.

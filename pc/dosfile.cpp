@@ -1,10 +1,19 @@
-// DOS file handles over the host's files, relative to the process's current directory.
-// (Placeholder until the drive table and DOS paths come in front of these calls.)
+// DOS file handles and the file and directory calls over the drive table: open, create, read,
+// write, seek, close, delete, rename, replace, make and remove directories.
+//
+// What the host would allow is not enough: only regular files are ever opened (a FIFO, socket
+// or device is refused before and after opening), a file without the owner's write bit is
+// read-only even to root, a CD-ROM drive refuses every write, and an empty floppy drive
+// answers "not ready".
 #include "pc/dosfile.h"
+#include "pc/dos_internal.h"
 #include "pc/doserror.h"
+#include "pc/drives.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,8 +22,15 @@ namespace pc {
 
 namespace {
 
+using detail::fail;
+using detail::HostTarget;
+
 constexpr int kFirstFileHandle = 5;
+constexpr int kLastStdHandle = 2;
 constexpr uint8_t kCtrlZ = 0x1A;
+constexpr mode_t kNewFileMode = 0644;
+constexpr mode_t kNewDirMode = 0755;
+constexpr int kHostOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
 struct Handle {
     int fd = -1;
@@ -22,26 +38,23 @@ struct Handle {
     bool at_ctrl_z = false; // a text read met Ctrl-Z: the file has ended
 };
 Handle g_handles[kDosMaxHandles];
-int g_error = 0;
-
-int fail(int code) {
-    g_error = code;
-    return -1;
-}
 
 int from_errno() {
     switch (errno) {
     case ENOENT: return fail(kErrFileNotFound);
-    case ENOTDIR: return fail(kErrPathNotFound);
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return fail(kErrPathNotFound);
     case EMFILE:
     case ENFILE: return fail(kErrTooManyOpenFiles);
+    case EXDEV: return fail(kErrNotSameDevice);
     default: return fail(kErrAccessDenied);
     }
 }
 
 Handle* handle_of(int h) {
     if (h < 0 || h >= kDosMaxHandles) return nullptr;
-    if (h < kFirstFileHandle && h <= 2) {
+    if (h <= kLastStdHandle) {
         g_handles[h].fd = h;
         return &g_handles[h];
     }
@@ -59,32 +72,129 @@ int take_handle(int fd, FileMode fm) {
     return fail(kErrTooManyOpenFiles);
 }
 
+bool is_cdrom(const HostTarget& t) {
+    return t.drv.type == static_cast<uint8_t>(DriveType::Cdrom);
+}
+
+// Finds a path to work on: 0 with t filled, or the DOS error.
+int target(const char* path, HostLookup how, HostTarget* t) {
+    if (!path || !*path) return how == HostLookup::Existing ? kErrFileNotFound : kErrPathNotFound;
+    return detail::host_target(path, how, t);
+}
+
+// The checks every use of an existing file makes: 0 or the DOS error. A broken link is not
+// found; anything but a regular file is refused; writing needs the owner's write bit.
+int check_file(const char* host, bool writing) {
+    struct stat st {};
+    if (::stat(host, &st) != 0) return kErrFileNotFound;
+    if (!S_ISREG(st.st_mode)) return kErrAccessDenied;
+    if (writing && detail::host_read_only(st)) return kErrAccessDenied;
+    return 0;
+}
+
+// Opens a host file that must stay a regular file, never blocking on the way: the fd, or -1
+// with the DOS error set.
+int open_regular(const char* host, int flags, bool writing, mode_t mode = 0) {
+    const int fd = ::open(host, flags | kHostOpenFlags, mode);
+    if (fd < 0) return from_errno();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (writing && detail::host_read_only(st))) {
+        ::close(fd);
+        return fail(kErrAccessDenied);
+    }
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) < 0) {
+        ::close(fd);
+        return fail(kErrAccessDenied);
+    }
+    return fd;
+}
+
+// True when a canonical directory is a drive's current directory or holds it.
+bool holds_cwd(const detail::CanonPath& c, const Drive& d) {
+    const char* dir = c.text + 2; // "\DIR"
+    const size_t n = std::strlen(dir);
+    if (std::strncmp(d.cwd, dir, n) != 0) return false;
+    return d.cwd[n] == '\0' || d.cwd[n] == '\\' || n == 1;
+}
+
+// Renames without replacing: the host's no-replace rename where the file system has it.
+int rename_no_replace(const char* from, const char* to) {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno == EEXIST ? fail(kErrAccessDenied) : from_errno();
+    struct stat st {};
+    if (::lstat(to, &st) == 0) return fail(kErrAccessDenied);
+    return ::rename(from, to) == 0 ? 0 : from_errno();
+}
+
+// What rename and replace share: both paths on one drive, the source an existing file (or,
+// for rename, a directory) that may be changed. 0 with both targets, or -1.
+int two_paths(const char* from, const char* to, bool dirs_too, HostTarget* src, HostTarget* dst) {
+    if (int err = target(from, HostLookup::Existing, src)) return fail(err);
+    detail::CanonPath cto;
+    if (!to || !*to) return fail(kErrPathNotFound);
+    if (int err = detail::canon_path(to, false, &cto)) return fail(err);
+    if (cto.drive != src->canon.drive) return fail(kErrNotSameDevice);
+    if (is_cdrom(*src)) return fail(kErrAccessDenied);
+    if (canon_is_root(src->canon)) return fail(kErrAccessDenied);
+
+    struct stat st {};
+    if (::stat(src->host, &st) != 0) return fail(kErrFileNotFound);
+    const bool dir = S_ISDIR(st.st_mode);
+    if (!S_ISREG(st.st_mode) && !(dirs_too && dir)) return fail(kErrAccessDenied);
+    if (detail::host_read_only(st)) return fail(kErrAccessDenied);
+    if (dir) {
+        // Not the current directory of its drive, nor into itself.
+        if (holds_cwd(src->canon, src->drv)) return fail(kErrAccessDenied);
+        const size_t n = std::strlen(src->canon.text);
+        if (std::strncmp(cto.text, src->canon.text, n) == 0 && cto.text[n] == '\\')
+            return fail(kErrAccessDenied);
+    }
+    if (int err = target(to, HostLookup::ForCreate, dst)) return fail(err);
+    return 0;
+}
+
 } // namespace
 
-int dos_error() {
-    return g_error;
+int dos_open(const char* path, OpenMode mode, FileMode fm) {
+    HostTarget t;
+    if (int err = target(path, HostLookup::Existing, &t)) return fail(err);
+    const bool writing = mode != OpenMode::Read;
+    if (writing && is_cdrom(t)) return fail(kErrAccessDenied);
+    if (int err = check_file(t.host, writing)) return fail(err);
+    const int flags = mode == OpenMode::Read    ? O_RDONLY
+                      : mode == OpenMode::Write ? O_WRONLY
+                                                : O_RDWR;
+    const int fd = open_regular(t.host, flags, writing);
+    return fd < 0 ? -1 : take_handle(fd, fm);
 }
 
-void dos_set_error(int code) {
-    g_error = code;
-}
-
-int dos_open(const char* name, OpenMode mode, FileMode fm) {
-    if (!name || !*name) return fail(kErrFileNotFound);
-    int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
-    int fd = ::open(name, flags | O_CLOEXEC);
-    return fd < 0 ? from_errno() : take_handle(fd, fm);
-}
-
-int dos_create(const char* name, FileMode fm) {
-    if (!name || !*name) return fail(kErrPathNotFound);
-    int fd = ::open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    return fd < 0 ? from_errno() : take_handle(fd, fm);
+int dos_create(const char* path, FileMode fm) {
+    HostTarget t;
+    if (int err = target(path, HostLookup::ForCreate, &t)) return fail(err);
+    if (is_cdrom(t) || canon_is_root(t.canon)) return fail(kErrAccessDenied);
+    int fd;
+    if (t.exists) {
+        // Only an existing regular file that may be written is emptied, and only once open.
+        if (int err = check_file(t.host, true))
+            return fail(err == kErrFileNotFound ? kErrAccessDenied : err);
+        fd = open_regular(t.host, O_RDWR, true);
+        if (fd >= 0 && ::ftruncate(fd, 0) != 0) {
+            ::close(fd);
+            return from_errno();
+        }
+    } else {
+        fd = open_regular(t.host, O_RDWR | O_CREAT | O_EXCL, true, kNewFileMode);
+    }
+    return fd < 0 ? -1 : take_handle(fd, fm);
 }
 
 int32_t dos_read(int handle, void* buf, uint32_t bytes) {
     Handle* h = handle_of(handle);
     if (!h) return fail(kErrInvalidHandle);
+    if (bytes > static_cast<uint32_t>(INT32_MAX)) bytes = INT32_MAX;
+    if (bytes > 0 && !buf) return fail(kErrInvalidFunction);
     if (!h->text) {
         ssize_t n = ::read(h->fd, buf, bytes);
         return n < 0 ? from_errno() : static_cast<int32_t>(n);
@@ -108,6 +218,8 @@ int32_t dos_read(int handle, void* buf, uint32_t bytes) {
 int32_t dos_write(int handle, const void* buf, uint32_t bytes) {
     Handle* h = handle_of(handle);
     if (!h) return fail(kErrInvalidHandle);
+    if (bytes > static_cast<uint32_t>(INT32_MAX)) bytes = INT32_MAX;
+    if (bytes > 0 && !buf) return fail(kErrInvalidFunction);
     const auto* in = static_cast<const uint8_t*>(buf);
     if (!h->text) {
         ssize_t n = ::write(h->fd, in, bytes);
@@ -130,36 +242,64 @@ int32_t dos_seek(int handle, int32_t offset, SeekFrom from) {
                                              : SEEK_END;
     off_t pos = ::lseek(h->fd, offset, whence);
     if (pos < 0) return from_errno();
+    if (pos > INT32_MAX) return fail(kErrInvalidFunction);
     h->at_ctrl_z = false;
     return static_cast<int32_t>(pos);
 }
 
 int dos_close(int handle) {
     Handle* h = handle_of(handle);
-    if (!h || handle <= 2) return fail(kErrInvalidHandle);
+    if (!h || handle <= kLastStdHandle) return fail(kErrInvalidHandle);
     ::close(h->fd);
     h->fd = -1;
     return 0;
 }
 
 int dos_delete(const char* path) {
-    return ::unlink(path) == 0 ? 0 : from_errno();
+    HostTarget t;
+    if (int err = target(path, HostLookup::Existing, &t)) return fail(err);
+    if (is_cdrom(t) || canon_is_root(t.canon)) return fail(kErrAccessDenied);
+    if (int err = check_file(t.host, true)) return fail(err);
+    return ::unlink(t.host) == 0 ? 0 : from_errno();
 }
 
 int dos_rename(const char* from, const char* to) {
-    return ::rename(from, to) == 0 ? 0 : from_errno();
+    HostTarget src, dst;
+    if (two_paths(from, to, true, &src, &dst) != 0) return -1;
+    if (dst.exists) return fail(kErrAccessDenied); // DOS never renames onto a name in use
+    return rename_no_replace(src.host, dst.host);
 }
 
 int dos_replace(const char* from, const char* to) {
-    return ::rename(from, to) == 0 ? 0 : from_errno();
+    HostTarget src, dst;
+    if (two_paths(from, to, false, &src, &dst) != 0) return -1;
+    if (dst.exists) {
+        if (canon_is_root(dst.canon)) return fail(kErrAccessDenied);
+        if (int err = check_file(dst.host, true))
+            return fail(err == kErrFileNotFound ? kErrAccessDenied : err);
+    }
+    return ::rename(src.host, dst.host) == 0 ? 0 : from_errno();
 }
 
 int dos_mkdir(const char* path) {
-    return ::mkdir(path, 0755) == 0 ? 0 : from_errno();
+    HostTarget t;
+    if (int err = target(path, HostLookup::ForCreate, &t)) return fail(err);
+    if (is_cdrom(t) || t.exists) return fail(kErrAccessDenied);
+    return ::mkdir(t.host, kNewDirMode) == 0 ? 0 : from_errno();
 }
 
 int dos_rmdir(const char* path) {
-    return ::rmdir(path) == 0 ? 0 : from_errno();
+    HostTarget t;
+    if (int err = target(path, HostLookup::Existing, &t))
+        return fail(err == kErrFileNotFound ? kErrPathNotFound : err);
+    if (std::strcmp(t.canon.text + 2, t.drv.cwd) == 0) return fail(kErrRemoveCurrentDir);
+    if (is_cdrom(t) || canon_is_root(t.canon)) return fail(kErrAccessDenied);
+    struct stat lst {};
+    struct stat st {};
+    if (::lstat(t.host, &lst) != 0 || ::stat(t.host, &st) != 0) return fail(kErrPathNotFound);
+    if (!S_ISDIR(st.st_mode) || S_ISLNK(lst.st_mode)) return fail(kErrPathNotFound);
+    if (detail::host_read_only(st)) return fail(kErrAccessDenied);
+    return ::rmdir(t.host) == 0 ? 0 : from_errno();
 }
 
 } // namespace pc

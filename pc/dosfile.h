@@ -32,16 +32,19 @@ int32_t dos_write(int handle, const void* buf, uint32_t bytes);
 int32_t dos_seek(int handle, int32_t offset, SeekFrom from);
 // Closes a handle: 0, or -1.
 int dos_close(int handle);
-// Deletes a file: 0, or -1.
+// Deletes a file (not a directory, not a read-only file): 0, or -1.
 int dos_delete(const char* path);
-// Renames or moves a file within its drive: 0, or -1 (kErrNotSameDevice across drives).
+// Renames or moves a file, or renames a directory, within its drive: 0, or -1
+// (kErrNotSameDevice across drives, kErrAccessDenied onto a name already in use or for a
+// read-only file). The new name is made in upper case on the host.
 int dos_rename(const char* from, const char* to);
 // Renames a file over another of the same drive in one step, so that a reader finds either
 // the old file or the new one, never neither (the host's atomic rename): 0, or -1.
 int dos_replace(const char* from, const char* to);
 // Makes a directory (upper case on the host): 0, or -1.
 int dos_mkdir(const char* path);
-// Removes an empty directory: 0, or -1.
+// Removes an empty directory: 0, or -1 (kErrRemoveCurrentDir for a drive's current
+// directory, kErrAccessDenied when it is not empty or is read-only).
 int dos_rmdir(const char* path);
 
 } // namespace pc

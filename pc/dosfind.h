@@ -4,7 +4,10 @@
 // begins with "." adds kAttrHidden, a file or directory without write permission
 // kAttrReadOnly. Entries are returned as DOS returns them: files without hidden, system or
 // directory bits always; the others only when all of their hidden, system and directory bits
-// are asked for in the mask. "." and ".." come first in every directory but a root.
+// are asked for in the mask (a mask of exactly kAttrVolume asks for the volume label, which
+// our drives do not have). "." and ".." come first in every directory but a root, the other
+// entries follow sorted by DOS name; host entries that are neither regular files nor
+// directories, and broken links, are left out.
 #pragma once
 
 #include "pc/dospath.h"
@@ -32,7 +35,8 @@ struct DosFind {
     char dir[kDosPathBytes];     // canonical directory searched
     char pattern[kDosNameBytes]; // wildcard name
     uint8_t mask;
-    uint32_t next; // index of the next entry to look at
+    uint32_t next; // where the search stands: 0 at the start, 1 after ".", 2 after "..",
+                   // 3 after the name answered last (the next step goes on after it)
 };
 
 // Starts a search: 0 with the first match in f, or -1 (kErrNoMoreFiles when nothing matches,

@@ -10,12 +10,17 @@
 
 namespace pc {
 
-constexpr int kDosPathBytes = 128; // the longest canonical path, with its zero byte
-constexpr int kDosNameBytes = 13;  // "NAME.EXT" with its zero byte
+constexpr int kDosPathBytes = 128;   // the longest canonical path, with its zero byte
+constexpr int kDosNameBytes = 13;    // "NAME.EXT" with its zero byte
+constexpr int kHostPathBytes = 4096; // the longest host path (PATH_MAX), with its zero byte
 
-// The canonical form of a DOS path (INT 21h 60h): 0, or -1 with the DOS error (an unmapped
-// drive, a bad character, a path too long). Wildcards are kept in the last name when
-// wildcards is true, refused otherwise. Touches no host file.
+// The canonical form of a DOS path (INT 21h 60h): 0, or -1 with the DOS error. Wildcards are
+// kept in the last name when wildcards is true, refused otherwise. Touches no host file.
+// Errors: kErrInvalidDrive for a letter that is not mapped; kErrPathNotFound for a path longer
+// than kDosPathBytes - 1 (as given or once canonical), for a bad name before the last, and for
+// an answer that does not fit out; kErrFileNotFound for a bad last name. A bad name holds a
+// byte outside printable ASCII, a blank, one of "*+,./:;<=>?[\]| or the double quote (but the
+// one dot of NAME.EXT), or has no characters before its dot.
 int dos_truename(const char* path, char* out, size_t size, bool wildcards = false);
 
 // How dos_host_path treats the last name of the path.

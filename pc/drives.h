@@ -29,12 +29,17 @@ int dos_setdrive(int drive);
 int dos_getcurdir(int drive, char* buf, size_t size);
 // The current drive and directory in full ("C:\DIR\SUB", "C:\" at the root): 0, or -1.
 int dos_getcwd(char* buf, size_t size);
-// Changes the current directory of the path's drive (INT 21h 3Bh), not the current drive.
+// Changes the current directory of the path's drive (INT 21h 3Bh), not the current drive:
+// 0, or -1 (kErrPathNotFound also for a ".." that would climb above the root, as DOS does).
 int dos_chdir(const char* path);
 
 // INT 21h 4408h (1 = A:, 0 the current drive): 0 removable, 1 fixed, -1 with
 // kErrInvalidDrive for an unmapped drive or a CD-ROM.
 int dos_ioctl_removable(int drive);
+
+// INT 13h status codes (AH after a failing call).
+constexpr uint8_t kBiosBadCommand = 0x01; // no such floppy drive, or a bad request
+constexpr uint8_t kBiosNotReady = 0x80;   // timeout: no disk in the drive
 
 // What INT 13h hands back: the carry flag and AX (AH status, AL sectors).
 struct BiosDiskResult {

@@ -1,0 +1,211 @@
+// Find first / find next: a directory's entries under their DOS names, "." and ".." first
+// below a root, the rest sorted by DOS name, matched by the FCB wildcard rule and DOS's
+// attribute rule. A search holds no host state: every step reads the directory again and goes
+// on after the name it last answered, so a file deleted or made between two steps neither
+// stops the search nor makes it repeat a name.
+#include "pc/dosfind.h"
+#include "pc/dos_internal.h"
+#include "pc/doserror.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+namespace {
+
+using detail::fail;
+using detail::kFcbNameChars;
+
+// Where a search stands (DosFind::next).
+constexpr uint32_t kAtStart = 0;     // nothing answered yet
+constexpr uint32_t kAfterDot = 1;    // "." answered
+constexpr uint32_t kAfterDotDot = 2; // ".." answered
+constexpr uint32_t kAfterName = 3;   // a name answered: go on after DosFind::name
+
+constexpr uint8_t kSearchBits = kAttrHidden | kAttrSystem | kAttrDirectory;
+constexpr int kDosEpochYear = 1980;
+constexpr int kDosLastYear = kDosEpochYear + 127;
+
+struct Entry {
+    char name[kDosNameBytes];
+    uint8_t attrib;
+    uint32_t size;
+    uint16_t time, date;
+    uint32_t rank; // kAfterDot for ".", kAfterDotDot for "..", kAfterName for the others
+};
+
+// Copies a name into a fixed field, cut to fit.
+void set_name(char (&dst)[kDosNameBytes], const char* src) {
+    const size_t n = strnlen(src, sizeof dst - 1);
+    std::memcpy(dst, src, n);
+    dst[n] = '\0';
+}
+
+// The 11 characters of a name as an FCB holds it: name and extension padded with blanks, a
+// "*" turned into "?" up to the end of its field.
+void fcb_expand(const char* name, char out[kFcbNameChars]) {
+    std::memset(out, ' ', kFcbNameChars);
+    const bool dots = std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+    const char* dot = dots ? nullptr : std::strchr(name, '.');
+    const char* p = name;
+    auto field = [&](char* f, int width, const char* end) {
+        for (int i = 0; i < width && p < end; ++p) {
+            if (*p == '*') {
+                std::memset(f + i, '?', static_cast<size_t>(width - i));
+                break;
+            }
+            f[i++] = *p;
+        }
+    };
+    const char* end = dot ? dot : name + std::strlen(name);
+    field(out, detail::kDosBaseChars, end);
+    if (dot) {
+        p = dot + 1;
+        field(out + detail::kDosBaseChars, detail::kDosExtChars, p + std::strlen(p));
+    }
+}
+
+bool fcb_match(const char pattern[kFcbNameChars], const char* name) {
+    char n[kFcbNameChars];
+    fcb_expand(name, n);
+    for (int i = 0; i < kFcbNameChars; ++i)
+        if (pattern[i] != '?' && pattern[i] != n[i]) return false;
+    return true;
+}
+
+// The DOS packed time and date of a host modification time, kept within DOS's years.
+void dos_stamp(time_t t, uint16_t* time_out, uint16_t* date_out) {
+    std::tm lt{};
+    localtime_r(&t, &lt);
+    int year = lt.tm_year + 1900;
+    if (year < kDosEpochYear) {
+        *time_out = 0;
+        *date_out = static_cast<uint16_t>((1 << 5) | 1); // 1980-01-01
+        return;
+    }
+    if (year > kDosLastYear) year = kDosLastYear;
+    *time_out = static_cast<uint16_t>((lt.tm_hour << 11) | (lt.tm_min << 5) | (lt.tm_sec / 2));
+    *date_out =
+        static_cast<uint16_t>(((year - kDosEpochYear) << 9) | ((lt.tm_mon + 1) << 5) | lt.tm_mday);
+}
+
+bool stat_entry(const std::string& host, const char* name, uint8_t extra, uint32_t rank, Entry* e) {
+    struct stat st {};
+    if (::stat(host.c_str(), &st) != 0) return false; // a broken link
+    if (S_ISDIR(st.st_mode)) {
+        e->attrib = kAttrDirectory;
+        e->size = 0;
+    } else if (S_ISREG(st.st_mode)) {
+        e->attrib = kAttrArchive;
+        e->size = st.st_size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX
+                                                              : static_cast<uint32_t>(st.st_size);
+    } else {
+        return false; // FIFOs, sockets, devices: not on a DOS disk
+    }
+    if (rank == kAfterName) {
+        e->attrib |= extra;
+        if (detail::host_read_only(st)) e->attrib |= kAttrReadOnly;
+    }
+    set_name(e->name, name);
+    e->rank = rank;
+    dos_stamp(st.st_mtime, &e->time, &e->date);
+    return true;
+}
+
+// The entries of a directory in search order: 0, or the DOS error.
+int list_entries(const detail::CanonPath& dir, std::vector<Entry>* out) {
+    out->clear();
+    Drive d;
+    if (!detail::drive_copy(dir.drive, &d)) return kErrInvalidDrive;
+    if (detail::drive_no_disk(d)) return kErrNotReady;
+    char host[kHostPathBytes];
+    bool exists = false;
+    if (detail::host_lookup(dir, d, HostLookup::Existing, host, sizeof host, &exists) != 0)
+        return kErrPathNotFound;
+    std::vector<detail::HostName> names;
+    if (!detail::host_dir_names(host, &names)) return kErrPathNotFound;
+
+    const std::string base = host;
+    Entry e{};
+    if (!canon_is_root(dir)) {
+        if (stat_entry(base, ".", 0, kAfterDot, &e)) out->push_back(e);
+        if (stat_entry(base + "/..", "..", 0, kAfterDotDot, &e)) out->push_back(e);
+    }
+    const size_t first = out->size();
+    for (const detail::HostName& n : names) {
+        if (n.dos[0] == '\0') continue;
+        const uint8_t hidden = n.host[0] == '.' ? kAttrHidden : 0;
+        if (stat_entry(base + "/" + n.host, n.dos, hidden, kAfterName, &e)) out->push_back(e);
+    }
+    std::sort(out->begin() + static_cast<std::ptrdiff_t>(first), out->end(),
+              [](const Entry& a, const Entry& b) { return std::strcmp(a.name, b.name) < 0; });
+    return 0;
+}
+
+// Answers the first entry after where f stands that the pattern and the mask let through.
+int find_step(DosFind* f) {
+    f->pattern[sizeof f->pattern - 1] = '\0'; // the record may come from anywhere
+    char dir_text[kDosPathBytes];
+    const size_t n = strnlen(f->dir, sizeof f->dir - 1);
+    std::memcpy(dir_text, f->dir, n);
+    dir_text[n] = '\0';
+    detail::CanonPath dir;
+    if (int err = detail::canon_path(dir_text, false, &dir)) return fail(err);
+
+    std::vector<Entry> entries;
+    if (int err = list_entries(dir, &entries)) return fail(err);
+    char pattern[kFcbNameChars];
+    fcb_expand(f->pattern, pattern);
+    char after[kDosNameBytes];
+    set_name(after, f->name);
+
+    for (const Entry& e : entries) {
+        if (e.rank < f->next) continue;
+        if (e.rank == f->next && (f->next != kAfterName || std::strcmp(e.name, after) <= 0))
+            continue;
+        if ((e.attrib & kSearchBits & ~f->mask) != 0) continue;
+        if (!fcb_match(pattern, e.name)) continue;
+        set_name(f->name, e.name);
+        f->attrib = e.attrib;
+        f->size = e.size;
+        f->time = e.time;
+        f->date = e.date;
+        f->next = e.rank;
+        return 0;
+    }
+    return fail(kErrNoMoreFiles);
+}
+
+} // namespace
+
+int dos_findfirst(const char* pattern, uint8_t mask, DosFind* f) {
+    if (!f) return fail(kErrInvalidFunction);
+    detail::CanonPath c;
+    if (!pattern || !*pattern) return fail(kErrNoMoreFiles);
+    if (int err = detail::canon_path(pattern, true, &c)) return fail(err);
+    *f = DosFind{};
+    f->mask = mask;
+    f->next = kAtStart;
+    if (canon_is_root(c)) return fail(kErrNoMoreFiles); // a root is no entry of anything
+    const char* last = detail::canon_last(c);
+    set_name(f->pattern, last);
+    // The directory part: everything before the last backslash, "C:\" for a root.
+    const size_t dir_len = static_cast<size_t>(last - c.text) - (c.names > 1 ? 1 : 0);
+    std::memcpy(f->dir, c.text, dir_len);
+    f->dir[dir_len] = '\0';
+    if (mask == kAttrVolume) return fail(kErrNoMoreFiles); // no volume labels on our drives
+    return find_step(f);
+}
+
+int dos_findnext(DosFind* f) {
+    if (!f) return fail(kErrInvalidFunction);
+    if (f->mask == kAttrVolume) return fail(kErrNoMoreFiles);
+    if (f->next > kAfterName) return fail(kErrNoMoreFiles);
+    return find_step(f);
+}
+
+} // namespace pc

@@ -1,0 +1,172 @@
+// The host side of DOS paths: the DOS names of a host directory's entries (their own names
+// or short aliases NAME~N.EXT) and the walk from a canonical path to a host path.
+#include "pc/dos_internal.h"
+#include "pc/doserror.h"
+#include "pc/dospath.h"
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+namespace pc {
+
+namespace detail {
+
+namespace {
+
+constexpr size_t kAliasStemChars = 6; // the name characters an alias keeps before "~N"
+constexpr int kAliasMaxDigits = 7;    // "~" and the number fill at most the 8 name characters
+
+// The first up to max valid DOS characters of [s, s + n), upper case, others dropped.
+std::string valid_chars(const char* s, size_t n, size_t max) {
+    std::string out;
+    for (size_t i = 0; i < n && out.size() < max; ++i) {
+        const char c = dos_upper(s[i]);
+        if (dos_name_char(static_cast<uint8_t>(c))) out += c;
+    }
+    return out;
+}
+
+// The stem and the extension of the alias of a host name. Leading dots belong to no
+// extension (".bashrc" has the stem BASHRC); the extension is the text after the last dot.
+void alias_parts(const std::string& host, std::string* stem, std::string* ext) {
+    const size_t lead = host.find_first_not_of('.');
+    const std::string rest = lead == std::string::npos ? std::string() : host.substr(lead);
+    const size_t dot = rest.rfind('.');
+    if (dot == std::string::npos || dot == 0) {
+        *stem = valid_chars(rest.data(), rest.size(), kAliasStemChars);
+        ext->clear();
+    } else {
+        *stem = valid_chars(rest.data(), dot, kAliasStemChars);
+        *ext = valid_chars(rest.data() + dot + 1, rest.size() - dot - 1, kDosExtChars);
+    }
+}
+
+// "STEM~N.EXT", the stem shortened when N needs more digits than the name has room for.
+std::string alias_of(const std::string& stem, const std::string& ext, unsigned n) {
+    const std::string num = "~" + std::to_string(n);
+    const size_t room = num.size() < kDosBaseChars ? kDosBaseChars - num.size() : 0;
+    std::string out = stem.substr(0, std::min(stem.size(), room)) + num;
+    if (!ext.empty()) out += "." + ext;
+    return out;
+}
+
+bool is_dir(const char* host) {
+    struct stat st {};
+    return ::stat(host, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Appends "/name" to a host path of length *len: false when it would not fit.
+bool host_append(char* host, size_t size, size_t* len, const char* name) {
+    const size_t n = std::strlen(name);
+    const bool slash = *len == 0 || host[*len - 1] != '/';
+    if (*len + (slash ? 1 : 0) + n >= size) return false;
+    if (slash) host[(*len)++] = '/';
+    std::memcpy(host + *len, name, n + 1);
+    *len += n;
+    return true;
+}
+
+} // namespace
+
+bool host_dir_names(const char* dir, std::vector<HostName>* out) {
+    out->clear();
+    DIR* d = ::opendir(dir);
+    if (!d) return false;
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        names.emplace_back(e->d_name);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+
+    // Real 8.3 names first: the first of case twins in sorted order keeps its name.
+    std::set<std::string> taken;
+    std::vector<bool> needs_alias(names.size(), true);
+    out->resize(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::string up = names[i];
+        for (char& c : up) c = dos_upper(c);
+        (*out)[i].host = names[i];
+        (*out)[i].dos[0] = '\0';
+        if (dos_valid_83(up.c_str()) && taken.insert(up).second) {
+            std::memcpy((*out)[i].dos, up.c_str(), up.size() + 1);
+            needs_alias[i] = false;
+        }
+    }
+    // Then the aliases, numbered per stem in sorted order, skipping names already taken.
+    std::unordered_map<std::string, unsigned> next_n;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!needs_alias[i]) continue;
+        std::string stem, ext;
+        alias_parts(names[i], &stem, &ext);
+        unsigned& n = next_n.try_emplace(stem, 1u).first->second;
+        std::string alias = alias_of(stem, ext, n);
+        while (!taken.insert(alias).second) alias = alias_of(stem, ext, ++n);
+        const bool fits = std::to_string(n).size() <= static_cast<size_t>(kAliasMaxDigits);
+        ++n;
+        // Past ten million twins of one stem an entry has no DOS name (no real directory).
+        if (fits) std::memcpy((*out)[i].dos, alias.c_str(), alias.size() + 1);
+    }
+    return true;
+}
+
+int host_lookup(const CanonPath& c, const Drive& d, HostLookup how, char* host, size_t size,
+                bool* exists) {
+    *exists = true;
+    size_t len = std::strlen(d.host);
+    if (len == 0) return kErrNotReady;
+    if (len >= size) return kErrPathNotFound;
+    std::memcpy(host, d.host, len + 1);
+
+    std::vector<HostName> entries;
+    const char* p = c.text + 3; // after "C:\"
+    for (int i = 0; i < c.names; ++i) {
+        const char* end = std::strchr(p, '\\');
+        const size_t n = end ? static_cast<size_t>(end - p) : std::strlen(p);
+        char name[kDosNameBytes];
+        if (n >= sizeof name) return kErrPathNotFound;
+        std::memcpy(name, p, n);
+        name[n] = '\0';
+        p += n + (end ? 1 : 0);
+        const bool last = i == c.names - 1;
+
+        if (!host_dir_names(host, &entries)) return kErrPathNotFound;
+        const auto hit = std::find_if(entries.begin(), entries.end(), [&](const HostName& e) {
+            return std::strcmp(e.dos, name) == 0;
+        });
+        if (hit == entries.end()) {
+            if (!last) return kErrPathNotFound;
+            if (how == HostLookup::Existing) return kErrFileNotFound;
+            *exists = false;
+            return host_append(host, size, &len, name) ? 0 : kErrPathNotFound;
+        }
+        if (!host_append(host, size, &len, hit->host.c_str())) return kErrPathNotFound;
+        if (!last && !is_dir(host)) return kErrPathNotFound;
+    }
+    return 0;
+}
+
+int host_target(const char* path, HostLookup how, HostTarget* t) {
+    if (int err = canon_path(path, false, &t->canon)) return err;
+    if (!drive_copy(t->canon.drive, &t->drv)) return kErrInvalidDrive;
+    if (drive_no_disk(t->drv)) return kErrNotReady;
+    return host_lookup(t->canon, t->drv, how, t->host, sizeof t->host, &t->exists);
+}
+
+} // namespace detail
+
+int dos_host_path(const char* path, char* host, size_t size, HostLookup how) {
+    detail::HostTarget t;
+    if (int err = detail::host_target(path, how, &t)) return detail::fail(err);
+    const size_t n = std::strlen(t.host);
+    if (!host || n >= size) return detail::fail(kErrPathNotFound);
+    std::memcpy(host, t.host, n + 1);
+    return 0;
+}
+
+} // namespace pc

@@ -61,6 +61,14 @@ Handle* handle_of(int h) {
     return g_handles[h].fd < 0 ? nullptr : &g_handles[h];
 }
 
+// True when a handle is free: asked before a file is touched, so that a call refused for want
+// of a handle has neither created nor emptied anything (DOS checks its table first too).
+bool handle_free() {
+    for (int h = kFirstFileHandle; h < kDosMaxHandles; ++h)
+        if (g_handles[h].fd < 0) return true;
+    return false;
+}
+
 int take_handle(int fd, FileMode fm) {
     for (int h = kFirstFileHandle; h < kDosMaxHandles; ++h) {
         if (g_handles[h].fd < 0) {
@@ -158,6 +166,7 @@ int two_paths(const char* from, const char* to, bool dirs_too, HostTarget* src, 
 } // namespace
 
 int dos_open(const char* path, OpenMode mode, FileMode fm) {
+    if (!handle_free()) return fail(kErrTooManyOpenFiles);
     HostTarget t;
     if (int err = target(path, HostLookup::Existing, &t)) return fail(err);
     const bool writing = mode != OpenMode::Read;
@@ -171,6 +180,7 @@ int dos_open(const char* path, OpenMode mode, FileMode fm) {
 }
 
 int dos_create(const char* path, FileMode fm) {
+    if (!handle_free()) return fail(kErrTooManyOpenFiles);
     HostTarget t;
     if (int err = target(path, HostLookup::ForCreate, &t)) return fail(err);
     if (is_cdrom(t) || canon_is_root(t.canon)) return fail(kErrAccessDenied);

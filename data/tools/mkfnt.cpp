@@ -19,6 +19,7 @@
 //
 // Any mistake is reported as FILE:LINE: error: ... and the tool exits non-zero without writing
 // either output.
+#include "art.h"
 #include "sheet.h"
 
 #include <cerrno>
@@ -64,18 +65,8 @@ struct Font {
     int glyph_count() const { return grid ? kGridGlyphs : kGlyphs; }
 };
 
-// "0x41": a code as the art writes it.
-std::string hex_code(int code) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "0x%02X", code);
-    return buf;
-}
-
-// Prints a diagnostic in the compiler's "file:line: error: message" form; always false.
-bool fail(const char* path, int line, const std::string& msg) {
-    std::fprintf(stderr, "%s:%d: error: %s\n", path, line, msg.c_str());
-    return false;
-}
+using art::fail;
+using art::hex_code;
 
 // The glyph that a code of the art is drawn into, or -1 for a code the font has no slot for.
 int slot_of(const Font& font, int code) {
@@ -97,23 +88,7 @@ int code_of_slot(const Font& font, int glyph) {
 
 // Parses "0xHH" into a value (not yet range-checked).
 bool parse_hex(const std::string& word, int& value) {
-    if (word.size() < 3 || word[0] != '0' || (word[1] != 'x' && word[1] != 'X')) return false;
-    const std::string digits = word.substr(2);
-    if (digits.size() > kMaxCodeDigits) return false;
-    value = 0;
-    for (char c : digits) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else
-            return false;
-        value = value * 16 + d;
-    }
-    return true;
+    return art::parse_hex(word, value, kMaxCodeDigits);
 }
 
 // Parses a metric value "0".."15" (more digits than that are out of range too).

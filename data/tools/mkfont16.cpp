@@ -8,6 +8,8 @@
 // lines between glyphs are ignored. Codes not drawn stay blank. Any mistake (a row of the
 // wrong width, a stray character, a bad or repeated code, a glyph cut short) is reported with
 // its line number and the tool exits non-zero without writing the output.
+#include "art.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -28,40 +30,12 @@ struct Font {
     bool drawn[kGlyphs] = {};
 };
 
-// "0x41": a code as the art writes it.
-std::string hex_code(int code) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "0x%02X", code);
-    return buf;
-}
+using art::fail;
+using art::hex_code;
 
-// Prints a diagnostic in the compiler's "file:line: message" form; always returns false.
-bool fail(const char* path, int line, const std::string& msg) {
-    std::fprintf(stderr, "%s:%d: error: %s\n", path, line, msg.c_str());
-    return false;
-}
-
-// Parses "0xHH" (and an optional name after a blank) into a code 0..255.
+// Parses "0xHH" (and an optional name after a blank) into a code.
 bool parse_header(const std::string& text, int& code) {
-    if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
-    size_t end = text.find_first_of(" \t", 2);
-    std::string digits = text.substr(2, end == std::string::npos ? std::string::npos : end - 2);
-    if (digits.empty() || digits.size() > kMaxCodeDigits) return false;
-    int value = 0;
-    for (char c : digits) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else
-            return false;
-        value = value * 16 + d;
-    }
-    code = value;
-    return true;
+    return art::parse_hex(text.substr(0, text.find_first_of(" \t")), code, kMaxCodeDigits);
 }
 
 // Reads and checks the whole art file.

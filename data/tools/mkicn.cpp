@@ -15,6 +15,7 @@
 // per icon: the name padded with zero bytes to 8, and the 1024-byte image, one byte a pixel,
 // 0-15 a colour and 16 transparent. The sheet shows every icon on a light grey ground with
 // its name under it, 8 icons a row.
+#include "art.h"
 #include "sheet.h"
 
 #include <algorithm>
@@ -54,11 +55,7 @@ struct Icon {
     uint8_t image[kIconBytes] = {};
 };
 
-// Prints a diagnostic in the compiler's "file:line: message" form; always returns false.
-bool fail(const std::string& path, int line, const std::string& msg) {
-    std::fprintf(stderr, "%s:%d: error: %s\n", path.c_str(), line, msg.c_str());
-    return false;
-}
+using art::fail;
 
 // The name as the art writes it, for messages.
 std::string quoted(const std::string& name) {

@@ -1,6 +1,7 @@
 // The three fonts the build compiles from our art (helvbld.fnt, tiny.fnt, msdos.fnt): their
 // size and the glyphs the system relies on, how the bold font draws on the board, the font
 // compiler's refusal of bad art, and the docs' contact sheets against the fresh ones.
+#include "pc/drives.h"
 #include "pc/snapshot.h"
 #include "tests/toolkit/plane_expect.h"
 #include "toolkit/font.h"
@@ -9,6 +10,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFirstCode = 0x20;
+constexpr int kDriveC = 2;
 constexpr int kGridAdvance = 6;
 constexpr int kGridCols = 6;
 constexpr int kGridGlyph128 = kFontMetricsOffset; // msdos.fnt: glyph 128 over the first metrics
@@ -125,8 +128,11 @@ class BoldTextTest : public planetest::ToolkitTest {};
 TEST_F(BoldTextTest, DrawsEveryLetterOfLlistaRapida) {
     const std::vector<uint8_t> font = read_bytes(built("helvbld.fnt"));
     ASSERT_EQ(font.size(), size_t(kFontBytes));
-    std::copy(font.begin(), font.end(), bold);
-    acfnt = bold;
+    // Loaded as the shell loads it: by its DOS name, from the drive the build's data is on.
+    ASSERT_TRUE(pc::drive_map(kDriveC, VOLPANE_DATA_DIR, pc::DriveType::Fixed));
+    ASSERT_EQ(loadfont("HELVBLD.FNT", bold), 0);
+    ASSERT_EQ(acfnt, bold);
+    ASSERT_TRUE(std::equal(font.begin(), font.end(), bold));
     const char* txt = "Llista r\x85pida";
     constexpr int kX = 100, kY = 50, kInk = 15;
     text(kX, kY, kInk, txt);

@@ -55,6 +55,19 @@ TEST_F(DosTest, TextModeWritesCrLfAndReadsUpToCtrlZ) {
     pc::dos_close(h);
 }
 
+// Without a free handle, create touches nothing: no new file, no old one emptied.
+TEST_F(DosTest, CreateWithoutAFreeHandleLeavesTheDiskAlone) {
+    put("OLD.TXT", "keep");
+    std::vector<int> open;
+    for (int h; (h = pc::dos_open("OLD.TXT", pc::OpenMode::Read)) >= 0;) open.push_back(h);
+    EXPECT_EQ(-1, pc::dos_create("NEW.TXT"));
+    EXPECT_EQ(pc::kErrTooManyOpenFiles, pc::dos_error());
+    EXPECT_EQ(-1, pc::dos_create("OLD.TXT"));
+    for (int h : open) pc::dos_close(h);
+    EXPECT_FALSE(exists("NEW.TXT"));
+    EXPECT_EQ("keep", get("OLD.TXT"));
+}
+
 TEST_F(DosTest, HandlesAreReusedAndLimited) {
     put("F.TXT");
     std::vector<int> open;

@@ -80,11 +80,7 @@ TEST_F(ElogTest, ALogThatCannotBeOpenedOrCreatedLosesTheLine) {
         elog(">FolderMenu");
 
         for (int h : taken) pc::dos_close(h);
-        const std::string after = log_bytes();
-        if (c.log_exists)
-            EXPECT_EQ(after, c.after) << "not emptied by a create";
-        else // the board's create may leave the file it could not hand out a handle for
-            EXPECT_TRUE(after == c.after || after.empty()) << after;
+        EXPECT_EQ(log_bytes(), c.after);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "toolkit/param.h"
 
 #include "pc/dosfile.h"
+#include "pc/drives.h"
 #include "tests/support/board_fixture.h"
 
 #include <gtest/gtest.h>
@@ -14,29 +15,27 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr const char* kFile = "PARAM.IN";
+constexpr int kDriveC = 2;
 constexpr char kGuard = '#';
 
-// Each test runs in a fresh host directory that is the board's C: drive.
+// Each test runs on a test drive: a fresh host directory mapped as C:.
 class Param : public testsupport::BoardTest {
   protected:
     void SetUp() override {
         char tmpl[] = "/tmp/volpane-param-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
-        old_ = fs::current_path();
-        fs::current_path(dir_);
         BoardTest::SetUp();
+        ASSERT_TRUE(pc::drive_map(kDriveC, dir_.c_str(), pc::DriveType::Fixed));
     }
     void TearDown() override {
         BoardTest::TearDown();
-        fs::current_path(old_);
         fs::remove_all(dir_);
     }
     // Writes raw bytes to a file of the drive.
@@ -53,7 +52,7 @@ class Param : public testsupport::BoardTest {
         EXPECT_GE(fp, 0);
         return fp;
     }
-    fs::path dir_, old_;
+    fs::path dir_;
 };
 
 TEST_F(Param, WritersAppendExactlyKeyEqualsValueCrLf) {
@@ -80,6 +79,20 @@ TEST_F(Param, WritersCutTextsThatWouldMakeAnotherEntry) {
     settpar(fp, nullptr, nullptr);
     pc::dos_close(fp);
     EXPECT_EQ(bytes(), "A=1\r\nC=2\r\nE=4\r\n=\r\n");
+}
+
+// "param.in" and "PARAM.IN" are one file, kept on the drive under the upper-case name.
+TEST_F(Param, FileNamesAreDosNames) {
+    int16_t fp = openpar("param.in", kParWrite);
+    settpar(fp, "FILE", "X");
+    pc::dos_close(fp);
+    EXPECT_TRUE(fs::exists(dir_ / "PARAM.IN"));
+    EXPECT_FALSE(fs::exists(dir_ / "param.in"));
+    fp = openpar("C:\\Param.In", kParRead);
+    char value[8];
+    EXPECT_EQ(asktpar(fp, "FILE", value), -1);
+    EXPECT_STREQ(value, "X");
+    pc::dos_close(fp);
 }
 
 TEST_F(Param, OpeningForWritingEmptiesAnOldFile) {

@@ -1,0 +1,16 @@
+// What the data tools share in reading text art: diagnostics in the compiler's
+// "FILE:LINE: error: ..." form and the hex codes that name glyphs.
+#pragma once
+
+#include <string>
+
+namespace art {
+
+// Prints "path:line: error: msg" on stderr; always false, so a reader can return it.
+bool fail(const std::string& path, int line, const std::string& msg);
+// "0x41": a code as the art writes it.
+std::string hex_code(int code);
+// Parses a word "0xHH" (at most max_digits hex digits) into value; false when it is not one.
+bool parse_hex(const std::string& word, int& value, size_t max_digits);
+
+} // namespace art

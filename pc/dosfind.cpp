@@ -1,8 +1,15 @@
 // Find first / find next: a directory's entries under their DOS names, "." and ".." first
 // below a root, the rest sorted by DOS name, matched by the FCB wildcard rule and DOS's
-// attribute rule. A search holds no host state: every step reads the directory again and goes
-// on after the name it last answered, so a file deleted or made between two steps neither
-// stops the search nor makes it repeat a name.
+// attribute rule. A search record holds no host state: each step goes on after the name it
+// last answered, so a file deleted or made between two steps neither stops the search nor
+// makes it repeat a name (but for short aliases, which a deletion or a new name of the same
+// stem can renumber).
+//
+// Listing a directory means a stat of every entry, so the process keeps the listing of the
+// last directory it searched: find first always reads the directory afresh, find next reuses
+// the listing while the directory itself is unchanged, and every entry is looked at once more
+// on the host before it is answered. A whole listing therefore costs one pass over the
+// directory, not one per entry.
 #include "pc/dosfind.h"
 #include "pc/dos_internal.h"
 #include "pc/doserror.h"
@@ -35,8 +42,24 @@ struct Entry {
     uint8_t attrib;
     uint32_t size;
     uint16_t time, date;
-    uint32_t rank; // kAfterDot for ".", kAfterDotDot for "..", kAfterName for the others
+    uint32_t rank;    // kAfterDot for ".", kAfterDotDot for "..", kAfterName for the others
+    std::string host; // its host path
+    uint8_t extra;    // attribute bits from its host name (hidden)
 };
+
+// The listing of the directory searched last, and what it was read from.
+struct Listing {
+    std::string host_dir;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    timespec mtime{}, ctime{};
+    std::vector<Entry> entries;
+};
+Listing g_listing;
+
+bool same_time(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 // Copies a name into a fixed field, cut to fit.
 void set_name(char (&dst)[kDosNameBytes], const char* src) {
@@ -108,17 +131,21 @@ bool stat_entry(const std::string& host, const char* name, uint8_t extra, uint32
     }
     if (rank == kAfterName) {
         e->attrib |= extra;
-        if (detail::host_read_only(st)) e->attrib |= kAttrReadOnly;
+        // Only files are read-only: DOS gives the bit no meaning on a directory, and a
+        // directory that has it is not one the file chooser would enter (a CD image's 0555).
+        if (S_ISREG(st.st_mode) && detail::host_read_only(st)) e->attrib |= kAttrReadOnly;
     }
     set_name(e->name, name);
     e->rank = rank;
+    e->host = host;
+    e->extra = extra;
     dos_stamp(st.st_mtime, &e->time, &e->date);
     return true;
 }
 
-// The entries of a directory in search order: 0, or the DOS error.
-int list_entries(const detail::CanonPath& dir, std::vector<Entry>* out) {
-    out->clear();
+// The entries of a directory in search order, read afresh or (reuse) kept from the last time
+// while the directory is unchanged: 0, or the DOS error.
+int list_entries(const detail::CanonPath& dir, bool reuse, const std::vector<Entry>** out) {
     Drive d;
     if (!detail::drive_copy(dir.drive, &d)) return kErrInvalidDrive;
     if (detail::drive_no_disk(d)) return kErrNotReady;
@@ -126,23 +153,37 @@ int list_entries(const detail::CanonPath& dir, std::vector<Entry>* out) {
     bool exists = false;
     if (detail::host_lookup(dir, d, HostLookup::Existing, host, sizeof host, &exists) != 0)
         return kErrPathNotFound;
+    struct stat ds {};
+    if (::stat(host, &ds) != 0 || !S_ISDIR(ds.st_mode)) return kErrPathNotFound;
+    Listing& l = g_listing;
+    *out = &l.entries;
+    if (reuse && l.host_dir == host && l.dev == ds.st_dev && l.ino == ds.st_ino &&
+        same_time(l.mtime, ds.st_mtim) && same_time(l.ctime, ds.st_ctim))
+        return 0;
+
+    l.host_dir.clear();
+    l.entries.clear();
     std::vector<detail::HostName> names;
     if (!detail::host_dir_names(host, &names)) return kErrPathNotFound;
-
     const std::string base = host;
     Entry e{};
     if (!canon_is_root(dir)) {
-        if (stat_entry(base, ".", 0, kAfterDot, &e)) out->push_back(e);
-        if (stat_entry(base + "/..", "..", 0, kAfterDotDot, &e)) out->push_back(e);
+        if (stat_entry(base, ".", 0, kAfterDot, &e)) l.entries.push_back(e);
+        if (stat_entry(base + "/..", "..", 0, kAfterDotDot, &e)) l.entries.push_back(e);
     }
-    const size_t first = out->size();
+    const size_t first = l.entries.size();
     for (const detail::HostName& n : names) {
         if (n.dos[0] == '\0') continue;
         const uint8_t hidden = n.host[0] == '.' ? kAttrHidden : 0;
-        if (stat_entry(base + "/" + n.host, n.dos, hidden, kAfterName, &e)) out->push_back(e);
+        if (stat_entry(base + "/" + n.host, n.dos, hidden, kAfterName, &e)) l.entries.push_back(e);
     }
-    std::sort(out->begin() + static_cast<std::ptrdiff_t>(first), out->end(),
+    std::sort(l.entries.begin() + static_cast<std::ptrdiff_t>(first), l.entries.end(),
               [](const Entry& a, const Entry& b) { return std::strcmp(a.name, b.name) < 0; });
+    l.host_dir = host;
+    l.dev = ds.st_dev;
+    l.ino = ds.st_ino;
+    l.mtime = ds.st_mtim;
+    l.ctime = ds.st_ctim;
     return 0;
 }
 
@@ -156,19 +197,29 @@ int find_step(DosFind* f) {
     detail::CanonPath dir;
     if (int err = detail::canon_path(dir_text, false, &dir)) return fail(err);
 
-    std::vector<Entry> entries;
-    if (int err = list_entries(dir, &entries)) return fail(err);
+    const std::vector<Entry>* entries = nullptr;
+    if (int err = list_entries(dir, f->next != kAtStart, &entries)) return fail(err);
     char pattern[kFcbNameChars];
     fcb_expand(f->pattern, pattern);
     char after[kDosNameBytes];
     set_name(after, f->name);
 
-    for (const Entry& e : entries) {
-        if (e.rank < f->next) continue;
-        if (e.rank == f->next && (f->next != kAfterName || std::strcmp(e.name, after) <= 0))
-            continue;
+    // The names are sorted: start at the first one after the last answer.
+    auto it = entries->begin();
+    if (f->next == kAfterName) {
+        it = std::upper_bound(entries->begin(), entries->end(), after,
+                              [](const char* name, const Entry& e) {
+                                  return e.rank == kAfterName && std::strcmp(name, e.name) < 0;
+                              });
+    }
+    for (; it != entries->end(); ++it) {
+        if (it->rank < f->next) continue;
+        if (it->rank == f->next && f->next != kAfterName) continue;
+        if (!fcb_match(pattern, it->name)) continue;
+        // The listing may be older than the entry: look at it once more.
+        Entry e;
+        if (!stat_entry(it->host, it->name, it->extra, it->rank, &e)) continue;
         if ((e.attrib & kSearchBits & ~f->mask) != 0) continue;
-        if (!fcb_match(pattern, e.name)) continue;
         set_name(f->name, e.name);
         f->attrib = e.attrib;
         f->size = e.size;

@@ -1,12 +1,12 @@
 // Find first / find next (INT 21h 4Eh/4Fh) with DOS wildcards and attribute masks.
 //
 // Attributes: a host directory is kAttrDirectory, a regular file kAttrArchive; a name that
-// begins with "." adds kAttrHidden, a file or directory without write permission
-// kAttrReadOnly. Entries are returned as DOS returns them: files without hidden, system or
-// directory bits always; the others only when all of their hidden, system and directory bits
-// are asked for in the mask (a mask of exactly kAttrVolume asks for the volume label, which
-// our drives do not have). "." and ".." come first in every directory but a root, the other
-// entries follow sorted by DOS name; host entries that are neither regular files nor
+// begins with "." adds kAttrHidden, a regular file without the owner's write permission
+// kAttrReadOnly (a directory never carries it). Entries are returned as DOS returns them: files
+// without hidden, system or directory bits always; the others only when all of their hidden, system
+// and directory bits are asked for in the mask (a mask of exactly kAttrVolume asks for the volume
+// label, which our drives do not have). "." and ".." come first in every directory but a root, the
+// other entries follow sorted by DOS name; host entries that are neither regular files nor
 // directories, and broken links, are left out.
 #pragma once
 

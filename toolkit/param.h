@@ -9,7 +9,7 @@
 // Every reader is told the size of the buffer it fills and never writes past it: a longer key
 // or value is cut at the buffer's end (the rest of it is read and dropped, so the next read
 // still starts at the next entry), and a key that had to be cut matches no lookup. Writers cut
-// a key at its first "=" or line break and a value at its first line break or Ctrl-Z, so that
+// a key at its first "=", CR, LF or Ctrl-Z and a value at its first CR, LF or Ctrl-Z, so that
 // a text can never turn into more than the one entry it was written as.
 #pragma once
 

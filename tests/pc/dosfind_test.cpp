@@ -61,16 +61,16 @@ TEST_F(FindTest, PatternsAndAttributeMasks) {
     } cases[] = {
         {"*.*", 0x00, "EDIT.COM:20 FILE.TXT:20 NOEXT:20 RO.TXT:21"},
         {"*.*", 0x01, "EDIT.COM:20 FILE.TXT:20 NOEXT:20 RO.TXT:21"},
-        {"*.*", 0x10, "EDIT.COM:20 FILE.TXT:20 LINKDIR:10 NOEXT:20 PLAIN:10 RO.TXT:21 RODIR:11"},
+        {"*.*", 0x10, "EDIT.COM:20 FILE.TXT:20 LINKDIR:10 NOEXT:20 PLAIN:10 RO.TXT:21 RODIR:10"},
         {"*.*", 0x02, "EDIT.COM:20 FILE.TXT:20 HIDDEN~1:22 NOEXT:20 RO.TXT:21"},
         {"*.*", 0x12,
          "CFG~1:12 EDIT.COM:20 FILE.TXT:20 HIDDEN~1:22 LINKDIR:10 NOEXT:20 PLAIN:10 RO.TXT:21 "
-         "RODIR:11"},
+         "RODIR:10"},
         {"*.*", 0xFF,
          "CFG~1:12 EDIT.COM:20 FILE.TXT:20 HIDDEN~1:22 LINKDIR:10 NOEXT:20 PLAIN:10 RO.TXT:21 "
-         "RODIR:11"},
+         "RODIR:10"},
         {"*.*", 0x20, "EDIT.COM:20 FILE.TXT:20 NOEXT:20 RO.TXT:21"},
-        {"*", 0x10, "LINKDIR:10 NOEXT:20 PLAIN:10 RODIR:11"},
+        {"*", 0x10, "LINKDIR:10 NOEXT:20 PLAIN:10 RODIR:10"},
         {"EDIT.COM", 0x00, "EDIT.COM:20"},
         {"edit.com", 0x10, "EDIT.COM:20"},
         {"E*.C?M", 0x00, "EDIT.COM:20"},
@@ -119,6 +119,21 @@ TEST_F(FindTest, ASearchGoesOnAfterTheFilesItFoundAreDeleted) {
     }
     EXPECT_EQ("EDIT.COM FILE.TXT NOEXT RO.TXT ", seen);
     EXPECT_EQ("RO.TXT:21", listing("*.*", 0));
+}
+
+// Each answer is the entry as it is when it is answered: a file made or changed between two
+// steps is seen, one removed is not.
+TEST_F(FindTest, ASearchSeesTheDirectoryAsItIsAtEachStep) {
+    pc::DosFind f;
+    ASSERT_EQ(0, pc::dos_findfirst("*.*", 0, &f));
+    EXPECT_STREQ("EDIT.COM", f.name);
+    put("FILE.TXT", "12"); // changes the file, not the directory
+    put("MADE.TXT");       // a new name after the current one
+    fs::remove(host("NOEXT"));
+    std::string seen;
+    while (pc::dos_findnext(&f) == 0)
+        seen += std::string(f.name) + ":" + std::to_string(f.size) + " ";
+    EXPECT_EQ("FILE.TXT:2 MADE.TXT:1 RO.TXT:1 ", seen);
 }
 
 TEST_F(FindTest, SearchesAreRecordsThatCanBeKeptSideBySide) {

@@ -5,6 +5,7 @@
 #include "pc/clock.h"
 #include "toolkit/font.h"
 #include "toolkit/graph.h"
+#include "toolkit/internal.h"
 #include "toolkit/mouse.h"
 
 #include <cstring>
@@ -33,15 +34,8 @@ constexpr int kGlyphColumns = 8;
 constexpr uint8_t kLeftPixelBit = 0x80;
 
 // The label, read no further than the field's last byte.
-struct Label {
-    char s[kTbtnLabelBytes];
-};
-Label label_of(const TBUTTON* t) {
-    Label l;
-    const size_t n = strnlen(t->txt, kTbtnLabelMaxChars);
-    std::memcpy(l.s, t->txt, n);
-    l.s[n] = '\0';
-    return l;
+toolkit_detail::Text<kTbtnLabelBytes> label_of(const TBUTTON* t) {
+    return toolkit_detail::text_of<kTbtnLabelBytes>(t->txt, kTbtnLabelMaxChars);
 }
 
 // Face, outline and rounded corners of a text button w pixels wide, in bevel state st.
@@ -71,14 +65,12 @@ void tbtnset(TBUTTON* t, int x1, int y1, const char* txt, int stat) {
     t->x = static_cast<int16_t>(x1);
     t->y = static_cast<int16_t>(y1);
     t->st = static_cast<int16_t>(stat);
-    const size_t n = txt ? strnlen(txt, kTbtnLabelMaxChars) : 0;
-    if (n > 0) std::memmove(t->txt, txt, n);
-    std::memset(t->txt + n, 0, kTbtnLabelBytes - n);
+    toolkit_detail::field_set(t->txt, kTbtnLabelBytes, txt);
     t->tp = acfnt;
 }
 
 void tbtndrw(TBUTTON* t) {
-    const Label l = label_of(t);
+    const auto l = label_of(t);
     // The width comes from the font active now; the label is centred by its width in tp.
     const int w = txtlen(l.s) + kTbtnPadPx;
     mouse_off();

@@ -5,21 +5,22 @@
 #include "pc/clock.h"
 #include "toolkit/font.h"
 #include "toolkit/graph.h"
+#include "toolkit/internal.h"
 #include "toolkit/mouse.h"
 
 #include <cstddef>
-#include <cstdio>
-#include <cstring>
 
 namespace {
+
+using toolkit_detail::bell;
+using toolkit_detail::pair_back;
+using toolkit_detail::pair_text;
 
 constexpr uint8_t kActiveColours = 0x1F; // blue bar, white text
 constexpr uint8_t kListColours = 0xF1;   // white background, blue text
 constexpr uint8_t kDefaultCharPx = 8;
 constexpr uint8_t kDefaultRowPx = 12;
 constexpr int kOutline = 0;
-constexpr int kNibble = 4;
-constexpr int kColourBits = 0x0F;
 constexpr int kExtraChars = 3;     // the box is w + 3 characters wide
 constexpr int kTextXPx = 8;        // the items' pen, from the box's left edge
 constexpr int kTextLiftPx = 8;     // row i's pen: y + chrw + chrh*(i + 1) - 8
@@ -27,7 +28,6 @@ constexpr int kBarFromPx = 6;      // row i's bar: y + chrh*i + 6 .. y + chrh*(i
 constexpr int kHitTopPx = 8;       // the item area starts 8 below the box's top
 constexpr int kScrollDownYPx = 16; // tbd stands below tbu
 constexpr int kScrollFast = 3;     // rows a scroll moves while it can
-constexpr char kBell = 7;
 
 int box_width(const MENU* m) {
     return (m->w + kExtraChars) * m->chrw;
@@ -39,24 +39,10 @@ void place_buttons(MENU* m) {
     gbtnset(&m->tbd, bx, m->y + kScrollDownYPx, dwn, kBtnRaised);
 }
 
-void bell() {
-    std::fputc(kBell, stdout);
-    std::fflush(stdout);
-}
-
 // Item k, read no further than its w - 1 characters nor kMenuItemMaxChars.
-struct Item {
-    char s[kMenuItemMaxChars + 1];
-};
-Item item(const MENU* m, int k) {
-    Item it;
-    const size_t most =
-        static_cast<size_t>(m->w - 1 < kMenuItemMaxChars ? m->w - 1 : kMenuItemMaxChars);
-    const char* src = m->lst + static_cast<ptrdiff_t>(k) * m->w;
-    const size_t len = strnlen(src, most);
-    std::memcpy(it.s, src, len);
-    it.s[len] = '\0';
-    return it;
+toolkit_detail::Text<kMenuItemMaxChars + 1> item(const MENU* m, int k) {
+    return toolkit_detail::text_of<kMenuItemMaxChars + 1>(m->lst + static_cast<ptrdiff_t>(k) * m->w,
+                                                          static_cast<size_t>(m->w - 1));
 }
 
 } // namespace
@@ -90,7 +76,7 @@ void menudrw(MENU* m) {
     gbtndrw(&m->tbu);
     gbtndrw(&m->tbd);
     const int bottom = m->y + (m->h + 1) * m->chrh;
-    box(m->x, m->y, m->x + W, bottom, (m->uclr >> kNibble) & kColourBits);
+    box(m->x, m->y, m->x + W, bottom, pair_back(m->uclr));
     rectagle(m->x, m->y, m->x + W, bottom, kOutline);
     uint8_t* const saved = acfnt;
     acfnt = m->fnt;
@@ -102,10 +88,10 @@ void menudrw(MENU* m) {
         const int ty = m->y + m->chrw + m->chrh * (i + 1) - kTextLiftPx;
         if (k == m->active) {
             box(m->x + 1, m->y + m->chrh * i + kBarFromPx, m->x + W - 1,
-                m->y + m->chrh * (i + 1) + kBarFromPx, (m->aclr >> kNibble) & kColourBits);
-            text(tx, ty, m->aclr & kColourBits, item(m, k).s);
+                m->y + m->chrh * (i + 1) + kBarFromPx, pair_back(m->aclr));
+            text(tx, ty, pair_text(m->aclr), item(m, k).s);
         } else {
-            text(tx, ty, m->uclr & kColourBits, item(m, k).s);
+            text(tx, ty, pair_text(m->uclr), item(m, k).s);
         }
     }
     acfnt = saved;

@@ -5,6 +5,7 @@
 #include "toolkit/button.h"
 #include "toolkit/font.h"
 #include "toolkit/graph.h"
+#include "toolkit/internal.h"
 #include "toolkit/mouse.h"
 
 namespace {
@@ -15,8 +16,6 @@ constexpr int kOutline = 0;
 constexpr int kInk = 0;
 constexpr int kLabelXPx = 20;
 constexpr int kLabelYPx = 3;
-constexpr int kNibble = 4;
-constexpr int kColourBits = 0x0F;
 constexpr int16_t kOn = 0;
 constexpr int16_t kOff = 1;
 
@@ -32,7 +31,7 @@ void opset(OPTION* o, int x, int y, unsigned char clr, const char* txt, int st) 
 
 void opdrw(OPTION* o) {
     const int x = o->x, y = o->y;
-    box(x, y, x + kSquareLastPx, y + kSquareLastPx, (o->clr >> kNibble) & kColourBits);
+    box(x, y, x + kSquareLastPx, y + kSquareLastPx, toolkit_detail::pair_back(o->clr));
     rectagle(x, y, x + kSquareLastPx, y + kSquareLastPx, kOutline);
     if (o->st == kOn) {
         mouse_off();
@@ -42,7 +41,7 @@ void opdrw(OPTION* o) {
         }
         mouse_on();
     }
-    text(x + kLabelXPx, y + kLabelYPx, o->clr & kColourBits, o->txt);
+    text(x + kLabelXPx, y + kLabelYPx, toolkit_detail::pair_text(o->clr), o->txt);
 }
 
 int16_t ipressop(OPTION* o) {

@@ -6,13 +6,15 @@
 #include "toolkit/button.h"
 #include "toolkit/font.h"
 #include "toolkit/graph.h"
+#include "toolkit/internal.h"
 #include "toolkit/mouse.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace {
+
+using toolkit_detail::bell;
 
 constexpr int kPaper = 15;  // the white field
 constexpr int kOutline = 0; // its black outline, and the cursor
@@ -37,28 +39,15 @@ constexpr int kEsc = 27;
 constexpr int kFirstTyped = 0x20; // characters that are stored
 constexpr int kLastTyped = 0xA9;
 constexpr char kBlank = ' ';
-constexpr char kBell = 7;
 
 // The record's length kept within the buffer promise and kTboxMaxChars.
 int field_len(const TBOX* t) {
     return std::clamp<int>(t->lng, 0, kTboxMaxChars);
 }
 
-void bell() {
-    std::fputc(kBell, stdout);
-    std::fflush(stdout);
-}
-
 // The first n characters of s (fewer when it ends sooner) as a string.
-struct Shown {
-    char s[kTboxMaxChars + 1];
-};
-Shown first_chars(const char* s, int n) {
-    Shown out;
-    const size_t len = s ? strnlen(s, static_cast<size_t>(n)) : 0;
-    if (len > 0) std::memcpy(out.s, s, len);
-    out.s[len] = '\0';
-    return out;
+toolkit_detail::Text<kTboxMaxChars + 1> first_chars(const char* s, int n) {
+    return toolkit_detail::text_of<kTboxMaxChars + 1>(s, static_cast<size_t>(n));
 }
 
 // Pads resp with blanks to n characters and ends it at resp[n]: a longer text is cut.

@@ -4,11 +4,13 @@
 
 #include "toolkit/font.h"
 #include "toolkit/graph.h"
+#include "toolkit/internal.h"
 #include "toolkit/mouse.h"
 
-#include <cstring>
-
 namespace {
+
+using toolkit_detail::pair_back;
+using toolkit_detail::pair_text;
 
 constexpr int kFace = 7;    // light grey faces
 constexpr int kOutline = 0; // black outline
@@ -16,8 +18,6 @@ constexpr int kRaised = 0;  // bony states
 constexpr int kSunken = 1;
 constexpr int kFrameDepth = 2;
 constexpr int kPanelDepth = 1;
-constexpr int kNibble = 4; // colour pairs: bar/background in bits 4-7, text in 0-3
-constexpr int kColourBits = 0x0F;
 constexpr int kKeepColours = -1; // winttl: keep the stored colours
 
 // Title bar: inset from the frame, its rows y1 + 5 .. y1 + 22.
@@ -37,26 +37,11 @@ constexpr int kGridRowPx = 11;
 constexpr int kGridLeftPx = 20;
 constexpr int kGridTopPx = 50;
 
-int bar_colour(int clr) {
-    return (clr >> kNibble) & kColourBits;
-}
-
-// Copies src into the title field, cut to kWinTitleMaxChars and always terminated (src may be
-// the field itself).
-void copy_title(WINDOW* w, const char* src) {
-    const size_t n = src ? strnlen(src, kWinTitleMaxChars) : 0;
-    if (n > 0) std::memmove(w->txt, src, n);
-    std::memset(w->txt + n, 0, kWinTitleBytes - n);
-}
-
 // Draws the title in bold at its pen, reading the field no further than its last byte.
 void draw_title(const WINDOW* w) {
-    char title[kWinTitleBytes];
-    const size_t n = strnlen(w->txt, kWinTitleMaxChars);
-    std::memcpy(title, w->txt, n);
-    title[n] = '\0';
     acfnt = bold;
-    text(w->x1 + kTitleXPx, w->y1 + kTitleYPx, w->clr & kColourBits, title);
+    text(w->x1 + kTitleXPx, w->y1 + kTitleYPx, pair_text(w->clr),
+         toolkit_detail::text_of<kWinTitleBytes>(w->txt, kWinTitleMaxChars).s);
 }
 
 // The client area: a sunken line outside a raised one, round a face of colour fill.
@@ -75,7 +60,7 @@ void winset(WINDOW* w, int x, int y, int xx, int yy, int clr, const char* txt) {
     w->x2 = static_cast<int16_t>(xx);
     w->y2 = static_cast<int16_t>(yy);
     w->clr = static_cast<int16_t>(clr);
-    copy_title(w, txt);
+    toolkit_detail::field_set(w->txt, kWinTitleBytes, txt);
 }
 
 void windrw(WINDOW* w) {
@@ -83,7 +68,7 @@ void windrw(WINDOW* w) {
     bony(w->x1, w->y1, w->x2, w->y2, kFace, kRaised, kFrameDepth);
     rectagle(w->x1, w->y1, w->x2, w->y2, kOutline);
     bony(w->x1 + kBarInsetPx, w->y1 + kBarTopPx, w->x2 - kBarInsetPx, w->y1 + kBarBottomPx,
-         bar_colour(w->clr), kSunken, kPanelDepth);
+         pair_back(w->clr), kSunken, kPanelDepth);
     draw_client(w, kFace);
     draw_title(w);
     mouse_on();
@@ -98,11 +83,11 @@ void wintype(WINDOW* w, int x, int y, int c, const char* txt) {
 }
 
 void winttl(WINDOW* w, int clr, const char* txt) {
-    if (txt != nullptr) copy_title(w, txt);
+    if (txt != nullptr) toolkit_detail::field_set(w->txt, kWinTitleBytes, txt);
     if (clr != kKeepColours) w->clr = static_cast<int16_t>(clr);
     mouse_off();
     bony(w->x1 + kTtlBarInsetPx, w->y1 + kBarTopPx, w->x2 - kTtlBarInsetPx, w->y1 + kBarBottomPx,
-         bar_colour(w->clr), kSunken, kPanelDepth);
+         pair_back(w->clr), kSunken, kPanelDepth);
     draw_title(w);
     mouse_on();
 }

@@ -1,0 +1,53 @@
+// Private to toolkit/: what the widgets share. The bell, the two colours packed in one byte,
+// and bounded copies into and out of the records' fixed text fields, so that no widget reads
+// or writes past a field whatever its caller or a file put there.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+namespace toolkit_detail {
+
+constexpr char kBell = 7;
+constexpr int kNibble = 4;
+constexpr int kColourBits = 0x0F;
+
+// Sounds the bell: BEL written to standard output, at once.
+inline void bell() {
+    std::fputc(kBell, stdout);
+    std::fflush(stdout);
+}
+
+// The bar or background colour of a packed pair (bits 4-7).
+inline int pair_back(int pair) {
+    return (pair >> kNibble) & kColourBits;
+}
+// The text colour of a packed pair (bits 0-3).
+inline int pair_text(int pair) {
+    return pair & kColourBits;
+}
+
+// Copies src (null: empty) into a field of bytes bytes, cut to bytes - 1 characters and filled
+// with zero bytes after it; src may be the field itself.
+inline void field_set(char* field, size_t bytes, const char* src) {
+    const size_t n = src ? strnlen(src, bytes - 1) : 0;
+    if (n > 0) std::memmove(field, src, n);
+    std::memset(field + n, 0, bytes - n);
+}
+
+// A zero-terminated copy of at most max characters of a text (null: empty), max below N.
+template <size_t N>
+struct Text {
+    char s[N];
+};
+template <size_t N>
+Text<N> text_of(const char* src, size_t max) {
+    Text<N> out;
+    const size_t n = src ? strnlen(src, max < N - 1 ? max : N - 1) : 0;
+    if (n > 0) std::memcpy(out.s, src, n);
+    out.s[n] = '\0';
+    return out;
+}
+
+} // namespace toolkit_detail

@@ -135,6 +135,18 @@ int host_lookup(const CanonPath& c, const Drive& d, HostLookup how, char* host, 
         p += n + (end ? 1 : 0);
         const bool last = i == c.names - 1;
 
+        // A host entry spelt exactly as the DOS name is the one that name shows: an upper-case
+        // name sorts before its case twins and real names come before aliases, so it always
+        // keeps its own name. The names the system makes are all such, and need no listing.
+        const size_t before = len;
+        struct stat st {};
+        if (host_append(host, size, &len, name) && ::lstat(host, &st) == 0) {
+            if (!last && !is_dir(host)) return kErrPathNotFound;
+            continue;
+        }
+        host[before] = '\0';
+        len = before;
+
         if (!host_dir_names(host, &entries)) return kErrPathNotFound;
         const auto hit = std::find_if(entries.begin(), entries.end(), [&](const HostName& e) {
             return std::strcmp(e.dos, name) == 0;

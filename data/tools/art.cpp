@@ -1,9 +1,24 @@
 // Diagnostics and hex codes for the data tools' art readers.
 #include "art.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace art {
+
+bool open_art(const std::string& path, std::ifstream& in) {
+    in.open(path);
+    if (in) return true;
+    std::fprintf(stderr, "%s: error: cannot open: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+}
+
+bool next_line(std::istream& in, std::string& text) {
+    if (!std::getline(in, text)) return false;
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    return true;
+}
 
 bool fail(const std::string& path, int line, const std::string& msg) {
     std::fprintf(stderr, "%s:%d: error: %s\n", path.c_str(), line, msg.c_str());

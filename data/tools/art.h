@@ -2,10 +2,15 @@
 // "FILE:LINE: error: ..." form and the hex codes that name glyphs.
 #pragma once
 
+#include <fstream>
 #include <string>
 
 namespace art {
 
+// Opens an art file for reading: false, with "path: error: cannot open: ..." on stderr.
+bool open_art(const std::string& path, std::ifstream& in);
+// The next line of an art file, its CR (a file written on DOS) dropped: false at the end.
+bool next_line(std::istream& in, std::string& text);
 // Prints "path:line: error: msg" on stderr; always false, so a reader can return it.
 bool fail(const std::string& path, int line, const std::string& msg);
 // "0x41": a code as the art writes it.

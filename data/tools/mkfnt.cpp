@@ -154,19 +154,15 @@ bool is_grid_flag(const std::string& text) {
 
 // Reads and checks the whole art file.
 bool read_art(const char* path, Font& font) {
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "%s: cannot open: %s\n", path, std::strerror(errno));
-        return false;
-    }
+    std::ifstream in;
+    if (!art::open_art(path, in)) return false;
     std::string text;
     int line = 0;
     Glyph* g = nullptr; // glyph being read
     int rows_read = 0;
     size_t width = 0; // of the glyph's first row
-    while (std::getline(in, text)) {
+    while (art::next_line(in, text)) {
         ++line;
-        if (!text.empty() && text.back() == '\r') text.pop_back();
         if (line == 1) font.grid = is_grid_flag(text);
         if (g && rows_read < kGlyphRows) {
             if (text.empty() || text.size() > kGlyphCols ||

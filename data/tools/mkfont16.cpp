@@ -40,19 +40,15 @@ bool parse_header(const std::string& text, int& code) {
 
 // Reads and checks the whole art file.
 bool read_art(const char* path, Font& font) {
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "%s: cannot open: %s\n", path, std::strerror(errno));
-        return false;
-    }
+    std::ifstream in;
+    if (!art::open_art(path, in)) return false;
     std::string text;
     int line = 0;
     int code = -1;       // glyph being read
     int rows_read = 0;   // rows of it so far
     int header_line = 0; // where it started
-    while (std::getline(in, text)) {
+    while (art::next_line(in, text)) {
         ++line;
-        if (!text.empty() && text.back() == '\r') text.pop_back();
         if (code >= 0 && rows_read < kGlyphRows) {
             if (text.size() != kGlyphCols) {
                 std::ostringstream msg;

@@ -138,11 +138,8 @@ bool parse_header(const std::string& text, std::string& name, std::string& err) 
 
 // Reads and checks one art file, appending its icons to the library.
 bool read_art(const std::string& path, std::vector<Icon>& icons) {
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "%s: error: cannot open: %s\n", path.c_str(), std::strerror(errno));
-        return false;
-    }
+    std::ifstream in;
+    if (!art::open_art(path, in)) return false;
     std::string text;
     int line = 0;
     bool reading = false; // inside an icon's rows
@@ -154,9 +151,8 @@ bool read_art(const std::string& path, std::vector<Icon>& icons) {
             << rows_read << " rows, expected " << kIconSide;
         return fail(path, at, msg.str());
     };
-    while (std::getline(in, text)) {
+    while (art::next_line(in, text)) {
         ++line;
-        if (!text.empty() && text.back() == '\r') text.pop_back();
         if (reading) {
             if (text.empty() || text[0] == ';' || is_header(text)) return cut_short(line);
             if (text.size() != size_t(kIconSide)) {

@@ -5,6 +5,7 @@
 #include "pc/board.h"
 #include "pc/dosfile.h"
 #include "pc/video.h"
+#include "toolkit/internal.h"
 #include "toolkit/mouse.h"
 
 #include <array>
@@ -73,12 +74,8 @@ int16_t loadfont(const char* fitx, uint8_t* p) {
     if (fitx == nullptr || p == nullptr) return -1;
     const int handle = pc::dos_open(fitx, pc::OpenMode::Read);
     if (handle < 0) return -1;
-    uint32_t got = 0;
-    while (got < static_cast<uint32_t>(kFontBytes)) {
-        const int32_t n = pc::dos_read(handle, p + got, kFontBytes - got);
-        if (n <= 0) break; // the end, or a read error: keep what arrived
-        got += static_cast<uint32_t>(n);
-    }
+    // The end, or a read error: keep what arrived.
+    const uint32_t got = toolkit_detail::read_full(handle, p, kFontBytes);
     // A short file is a fixed-pitch font: whatever glyphs it had, every advance 8.
     if (got < static_cast<uint32_t>(kFontBytes))
         std::memset(p + kFontMetricsOffset, kShortFontMetric, kFontBytes - kFontMetricsOffset);

@@ -6,6 +6,7 @@
 #include "pc/dosfile.h"
 #include "toolkit/button.h"
 #include "toolkit/graph.h"
+#include "toolkit/internal.h"
 #include "toolkit/mouse.h"
 
 #include <cstdint>
@@ -18,29 +19,15 @@ constexpr int kBevelDepthPx = 2;
 constexpr int kFaceColour = 7;
 constexpr int kOutlineColour = 0;
 
-// Reads up to bytes into buf, going on after short reads: the count read, which is below bytes
-// only at the end of the file (or on a read error, which counts as the end).
-uint32_t read_full(int handle, uint8_t* buf, uint32_t bytes) {
-    uint32_t got = 0;
-    while (got < bytes) {
-        const int32_t n = pc::dos_read(handle, buf + got, bytes - got);
-        if (n <= 0) break;
-        got += static_cast<uint32_t>(n);
-    }
-    return got;
-}
-
-// Upper case of the ASCII letters; every other byte stays as it is.
-unsigned char fold(unsigned char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
+using toolkit_detail::ascii_upper;
+using toolkit_detail::read_full;
 
 // Whether the record's 8-byte name is nm, case aside, on at most kIcnNameBytes characters.
 // The comparison ends where both end; nm is never read past its terminator.
 bool name_matches(const uint8_t* name, const char* nm) {
     const auto* want = reinterpret_cast<const unsigned char*>(nm);
     for (int i = 0; i < kIcnNameBytes; ++i) {
-        if (fold(name[i]) != fold(want[i])) return false;
+        if (ascii_upper(name[i]) != ascii_upper(want[i])) return false;
         if (want[i] == 0) return true; // both end here
     }
     return true;

@@ -3,6 +3,7 @@
 
 #include "pc/dosfile.h"
 #include "toolkit/conv.h"
+#include "toolkit/internal.h"
 
 #include <cstring>
 
@@ -57,9 +58,8 @@ size_t written_length(const char* text, bool key) {
 
 bool same_key(const char* a, const char* b) {
     for (;; ++a, ++b) {
-        unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
+        const unsigned char x = toolkit_detail::ascii_upper(static_cast<unsigned char>(*a));
+        const unsigned char y = toolkit_detail::ascii_upper(static_cast<unsigned char>(*b));
         if (x != y) return false;
         if (x == 0) return true;
     }

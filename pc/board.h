@@ -40,7 +40,7 @@ constexpr int kBoardNameBytes = 64;
 constexpr int kDriveCount = 26; // A: to Z:
 
 constexpr uint32_t kBoardMagic = 0x31435056; // "VPC1"
-constexpr uint32_t kBoardVersion = 2;
+constexpr uint32_t kBoardVersion = 3;
 
 // Video: the current mode, the graphics plane (one byte a pixel, colour in the low 4 bits),
 // the text screen in the layout of segment B800h, the cursor, and the graphics controller's
@@ -51,7 +51,9 @@ struct Video {
     uint8_t gc_bit_mask;   // graphics controller index 8
     uint8_t cursor_row, cursor_col;
     uint8_t cursor_shown;
-    std::atomic<uint32_t> changes; // bumped by every write; the monitor presents from it
+    std::atomic<uint32_t> changes;     // bumped by every write; the monitor presents from it
+    std::atomic<uint32_t> text_resets; // bumped by every setting of text mode: the console
+                                       // terminal starts afresh with the cleared screen
     uint8_t plane[kScreenHeightPx * kScreenWidthPx];
     uint8_t text[kTextScreenBytes];
 };

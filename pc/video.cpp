@@ -36,6 +36,7 @@ bool video_set_mode(uint8_t mode) {
     v.gc_write_mode = 0;
     v.gc_bit_mask = 0xFF;
     detail::mouse_fit_range(b);
+    if (mode == kModeText) v.text_resets.fetch_add(1, std::memory_order_relaxed);
     v.changes.fetch_add(1, std::memory_order_relaxed);
     return true;
 }

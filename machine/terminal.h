@@ -1,0 +1,34 @@
+// The console: a pseudo-terminal whose output a terminal emulator (libvterm) turns into the
+// board's text screen, and through which the keys typed in text mode reach the program.
+#pragma once
+
+#include <cstdint>
+#include <sys/types.h>
+
+struct VTerm;
+
+namespace machine {
+
+// One console and the program that runs on it (the head of the session's processes).
+struct Terminal {
+    int master_fd = -1;
+    pid_t child = -1;     // session leader; its process group is the session's processes
+    int exit_status = -1; // wait status once the child has ended
+    VTerm* vt = nullptr;
+    uint32_t text_resets_seen = 0; // the board's text_resets last acted on
+    uint64_t output_bytes = 0;     // console output read since the start
+    uint64_t last_output_wall_ns = 0;
+};
+
+// Opens a pty of 80x25, starts host_path on it as a new session (argv and the process's own
+// environment) and sets up the emulator. False, with errno, when it cannot.
+bool term_open(Terminal& t, const char* host_path, char* const argv[]);
+// Moves bytes both ways for up to wait_ms: the program's output into the board's text screen
+// and cursor, the board's console input to the program; restarts the emulator when the board
+// set text mode again. False once the program has ended (its status in exit_status).
+bool term_pump(Terminal& t, int wait_ms);
+// Ends the session's processes (the child's process group: SIGHUP, then SIGKILL) and frees
+// the pty and the emulator.
+void term_close(Terminal& t);
+
+} // namespace machine

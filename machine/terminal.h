@@ -2,6 +2,7 @@
 // board's text screen, and through which the keys typed in text mode reach the program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <sys/types.h>
 
@@ -27,6 +28,9 @@ bool term_open(Terminal& t, const char* host_path, char* const argv[]);
 // and cursor, the board's console input to the program; restarts the emulator when the board
 // set text mode again. False once the program has ended (its status in exit_status).
 bool term_pump(Terminal& t, int wait_ms);
+// Shows bytes on the console as if the program had written them (the machine's own lines,
+// such as the memory count of a cold start).
+void term_feed(Terminal& t, const char* bytes, size_t n);
 // Ends the session's processes (the child's process group: SIGHUP, then SIGKILL) and frees
 // the pty and the emulator.
 void term_close(Terminal& t);

@@ -12,9 +12,21 @@
 
 namespace pc {
 
+// Limits of a start. DOS's own command tail holds 127 bytes; host programs get more room, but
+// not without end.
+constexpr int kExecMaxArgs = 64;             // arguments after the program name
+constexpr int kExecMaxArgBytes = 4096;       // their bytes, each with its zero byte
+constexpr uint32_t kExecMinFreeBytes = 4096; // free conventional memory a start needs (PSP, stack)
+// The command interpreter that runs ".BAT" files when the DOS variable COMSPEC is unset.
+constexpr const char* kDefaultComspec = "C:\\COMMAND.COM";
+
 // The symbol a module exports as its entry: int vlm_main(int argc, char** argv).
 constexpr const char* kModuleEntry = "vlm_main";
 using ModuleEntry = int (*)(int argc, char** argv);
+
+// The exit code of a module child that could not load its file or find its entry (the reason
+// goes to standard error). Kept clear of the codes 2-9 that modules give meanings to.
+constexpr int16_t kExitModuleLoadFailed = 0x7F;
 
 // Termination types in the high byte of an exit code (INT 21h 4Dh answers them in AH).
 constexpr int16_t kExitCtrlC = 0x0100;    // broken off: SIGINT, SIGHUP, SIGTERM, SIGQUIT
@@ -25,6 +37,11 @@ constexpr int16_t kExitCritical = 0x0200; // any other signal (a crash); low byt
 // child ended by a signal, or -1 when it could not be started: errno then holds the reason
 // (ENOENT, ENOEXEC, EACCES, ENOMEM, E2BIG) and dos_error() the DOS code.
 int16_t dos_exec(const char* dos_path, const char* const* args);
+// True when a host file is a module: an ELF shared object of this machine's byte order with a
+// well-formed program header table, something to load and no interpreter, and not marked as a
+// position-independent executable (a static PIE is a program). False for anything else,
+// however short or malformed.
+bool exec_host_is_module(const char* host_path);
 // Runs a host program found by name along the host PATH (no DOS path), as dos_exec does.
 int16_t host_exec(const char* name, const char* const* args);
 // The run time's message for an errno value as the system shows it ("No such file or

@@ -1,7 +1,68 @@
-// COMMAND.COM: placeholder until the interpreter is written.
-#include <cstdio>
+// COMMAND.COM: the session's command interpreter. "command /C LINE" runs one line and ends
+// with its errorlevel; "command /P" is the boot's interpreter (AUTOEXEC.BAT, then the
+// prompt); "command" alone is a prompt that "exit" leaves with exit code 0.
+#include "command/internal.h"
 
-int main() {
-    std::fprintf(stderr, "command: not built yet\n");
-    return 1;
+#include "pc/dosfind.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* kAutoexec = "C:\\AUTOEXEC.BAT";
+
+bool is_switch(const char* arg, char letter) {
+    return arg[0] == '/' && (arg[1] == letter || arg[1] == letter - 'A' + 'a');
+}
+
+// The prompt until exit or the end of input.
+void prompt_loop(command::Shell& sh) {
+    using namespace command;
+    while (!sh.exit_requested) {
+        g_break = 0;
+        if (sh.echo_on) {
+            if (!sh.fresh_screen) out(kNewline);
+            out(current_prompt());
+        }
+        sh.fresh_screen = false;
+        std::string line;
+        const int16_t got = read_line(sh, &line);
+        if (got < 0) break;
+        if (got > 0) continue;
+        run_line(sh, line);
+        batch_run(sh);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace command;
+    signals_init();
+    Shell sh;
+    bool top = false;
+    for (int i = 1; i < argc; ++i) {
+        if (is_switch(argv[i], 'C')) {
+            std::string line = argv[i] + 2; // "/Cecho hi" as well as "/C echo hi"
+            for (int j = i + 1; j < argc; ++j) {
+                if (!line.empty()) line += ' ';
+                line += argv[j];
+            }
+            if (line.size() > static_cast<size_t>(kLineMax)) line.resize(kLineMax);
+            run_line(sh, line);
+            batch_run(sh);
+            return sh.errorlevel & 0xFF;
+        }
+        if (is_switch(argv[i], 'P')) top = true; // other switches (/E:n...) mean nothing here
+    }
+    if (top) {
+        pc::DosFind f{};
+        if (pc::dos_findfirst(kAutoexec, 0, &f) == 0) {
+            batch_start(sh, kAutoexec, {kAutoexec}, false);
+            batch_run(sh);
+        }
+    }
+    prompt_loop(sh);
+    return 0;
 }

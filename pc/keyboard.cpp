@@ -2,6 +2,7 @@
 #include "pc/keyboard.h"
 #include "pc/board.h"
 #include "pc/clock.h"
+#include "pc/console.h"
 #include "pc/internal.h"
 #include "pc/termkeys.h"
 #include "pc/video.h"
@@ -29,9 +30,12 @@ bool is_extended(uint16_t code) {
 // The console's input (text mode): the process's standard input, as a terminal sends it.
 
 constexpr int kEscWaitMs = 25;      // how long the rest of an escape sequence may take
+constexpr int kConsoleStepMs = 1;   // a waiting getch looks at the console this often
 constexpr size_t kUnreadBytes = 32; // bytes read ahead and not yet handed out
-constexpr int kConsoleNone = -1;    // nothing arrived in time
-constexpr int kConsoleClosed = -2;  // end of input
+constexpr size_t kUtf8SequenceMaxBytes = 4;
+constexpr char kTermBackspace = 0x7F; // the terminal's Backspace (its erase character)
+constexpr int kConsoleNone = -1;      // nothing arrived in time
+constexpr int kConsoleClosed = -2;    // end of input
 
 uint8_t g_unread[kUnreadBytes];
 size_t g_unread_n = 0;
@@ -50,14 +54,20 @@ bool console_ready(int wait_ms) {
     return poll(&p, 1, wait_ms) > 0;
 }
 
-// One byte of the console's input: waits wait_ms (forever when negative).
+// One byte of the console's input: waits wait_ms (forever when negative). Waiting forever
+// is an input read every millisecond, so that the clock moves and the session can go idle
+// while a program of the system waits for a key at the prompt.
 int console_byte(int wait_ms) {
     if (g_unread_n > 0) {
         uint8_t c = g_unread[0];
         std::memmove(g_unread, g_unread + 1, --g_unread_n);
         return c;
     }
-    if (wait_ms >= 0 && !console_ready(wait_ms)) return kConsoleNone;
+    if (wait_ms >= 0) {
+        if (!console_ready(wait_ms)) return kConsoleNone;
+    } else {
+        while (!console_ready(kConsoleStepMs)) clock_poll();
+    }
     uint8_t c;
     for (;;) {
         ssize_t n = read(STDIN_FILENO, &c, 1);
@@ -105,12 +115,35 @@ int console_escape() {
     }
 }
 
+// After the lead byte of a UTF-8 sequence: the code page 437 byte of the character ('?' when
+// the code page has not got it); a byte that starts no whole sequence is a key of its own
+// (a terminal that sends code page 437 as it is), the bytes after it left unread.
+int console_utf8(uint8_t lead) {
+    size_t need = utf8_sequence_bytes(lead);
+    if (need < 2) return lead;
+    char seq[kUtf8SequenceMaxBytes] = {static_cast<char>(lead)};
+    size_t n = 1;
+    while (n < need) {
+        int b = console_byte(kEscWaitMs);
+        if (b < 0) break;
+        seq[n++] = static_cast<char>(b);
+        if ((b & 0xC0) != 0x80) break;
+    }
+    uint32_t cp = 0;
+    if (n == need && utf8_decode(seq, n, cp)) return unicode_to_cp437(cp);
+    unread(seq + 1, n - 1);
+    return lead;
+}
+
 // getch over the console: -1 once its input has ended.
 int console_getch() {
     termios saved{};
     bool raw = raw_begin(saved);
     int c = console_byte(-1);
-    if (c == 0x1B) c = console_escape();
+    if (c == 0x1B)
+        c = console_escape();
+    else if (c >= 0x80)
+        c = console_utf8(static_cast<uint8_t>(c));
     raw_end(raw, saved);
     switch (c) {
     case kConsoleClosed: return -1;
@@ -133,8 +166,12 @@ bool bios_key_push_locked(Board& b, uint16_t code) {
 }
 
 bool console_key_push_locked(Board& b, uint16_t code) {
-    char one[2] = {static_cast<char>(code & 0xFF), 0};
+    // A code page 437 letter goes to the terminal as its UTF-8 form, as a terminal types it.
+    char one[kUtf8SequenceMaxBytes + 1] = {static_cast<char>(code & 0xFF), 0};
+    uint8_t ascii = code & 0xFF;
     const char* bytes = one;
+    if (ascii >= 0x80 && !is_extended(code)) one[utf8_encode(cp437_to_unicode(ascii), one)] = 0;
+    if (code == kKeyBackspace) one[0] = kTermBackspace; // what a terminal's Backspace sends
     if (is_extended(code)) {
         bytes = termkey_bytes(static_cast<uint8_t>(code >> 8));
         if (!bytes) return true; // a key a terminal has no bytes for is dropped
@@ -176,6 +213,24 @@ uint16_t key_read() {
         if (events_pending() == 0) usleep(kKeyWaitIdleUs);
         clock_poll();
     }
+}
+
+size_t console_in_take(char* buf, size_t max) {
+    if (!buf || max == 0) return 0;
+    Board& b = board();
+    detail::BoardLock lock(b);
+    ConsoleIn& c = b.con_in;
+    if (c.head >= kConsoleInBytes || c.count > kConsoleInBytes) { // a damaged ring: empty it
+        c.head = 0;
+        c.count = 0;
+    }
+    size_t n = c.count < max ? c.count : max;
+    for (size_t i = 0; i < n; ++i) {
+        buf[i] = static_cast<char>(c.buf[c.head]);
+        c.head = static_cast<uint16_t>((c.head + 1) % kConsoleInBytes);
+    }
+    c.count = static_cast<uint16_t>(c.count - n);
+    return n;
 }
 
 uint8_t key_shift() {

@@ -2,6 +2,7 @@
 // codes (ascii in the low byte, scan code in the high byte) and the shift flags.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace pc {
@@ -42,7 +43,10 @@ void key_flush();
 // next call for an extended key (arrows, Delete, Alt+F5...). In graphics mode it reads the
 // BIOS buffer; in text mode the console, which is the process's standard input, turning a
 // terminal's escape sequences into extended keys (Del 0x7F gives Backspace 8, a line feed
-// gives Enter 13). -1 once the console's input has ended.
+// gives Enter 13) and a UTF-8 character into its code page 437 byte ('?' when the code page
+// has not got it; a byte that starts no UTF-8 sequence passes as it is). While it waits on the
+// console it reads the input state every millisecond, so the clock moves. -1 once the
+// console's input has ended.
 int getch();
 // Whether getch would answer at once.
 bool kbhit();
@@ -51,5 +55,9 @@ bool kbhit();
 bool key_push(uint16_t code);
 // Hardware side: the shift flags change.
 void key_set_shift(uint8_t flags);
+
+// The machine's side of the console: takes up to max bytes typed for the console (text mode)
+// out of the board, oldest first, to hand them to the program on it. Answers how many.
+size_t console_in_take(char* buf, size_t max);
 
 } // namespace pc

@@ -1,7 +1,20 @@
-// vpc, the virtual PC: placeholder until the boot is written.
-#include <cstdio>
+// vpc, the virtual PC: reads the command line and runs the machine from power on to power off.
+#include "machine/options.h"
+#include "machine/session.h"
 
-int main() {
-    std::fprintf(stderr, "vpc: not built yet\n");
-    return 1;
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv) {
+    machine::Options opt;
+    std::string error;
+    if (!machine::options_parse(argc, argv, opt, error)) {
+        std::fprintf(stderr, "vpc: %s\n%s", error.c_str(), machine::options_usage());
+        return machine::kExitUsage;
+    }
+    if (!machine::options_finish(opt, error)) {
+        std::fprintf(stderr, "vpc: %s\n", error.c_str());
+        return machine::kExitFailed;
+    }
+    return machine::session_run(opt);
 }

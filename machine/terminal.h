@@ -1,5 +1,10 @@
 // The console: a pseudo-terminal whose output a terminal emulator (libvterm) turns into the
 // board's text screen, and through which the keys typed in text mode reach the program.
+//
+// The program runs with TERM=xterm: libvterm answers xterm's sequences, and xterm's entry
+// asks for the eight ANSI colours with bold for the bright ones, exactly what a 16-colour
+// text screen shows. Cells become code page 437 characters and DOS attributes (foreground
+// 0-15, background 0-7, no blink bit).
 #pragma once
 
 #include <cstddef>
@@ -10,6 +15,10 @@ struct VTerm;
 
 namespace machine {
 
+constexpr const char* kTermName = "xterm"; // TERM of the programs on the console
+
+struct TermEmulator; // the emulator's side of one console (private to terminal.cpp)
+
 // One console and the program that runs on it (the head of the session's processes).
 struct Terminal {
     int master_fd = -1;
@@ -19,10 +28,13 @@ struct Terminal {
     uint32_t text_resets_seen = 0; // the board's text_resets last acted on
     uint64_t output_bytes = 0;     // console output read since the start
     uint64_t last_output_wall_ns = 0;
+    int slave_fd = -1;           // kept open so that no output is lost when the child ends
+    TermEmulator* emu = nullptr; // cursor visibility, the emulator's answers, input not sent
 };
 
 // Opens a pty of 80x25, starts host_path on it as a new session (argv and the process's own
-// environment) and sets up the emulator. False, with errno, when it cannot.
+// environment, TERM set to kTermName) and sets up the emulator. False, with errno, when it
+// cannot (a program that cannot be executed gives its execve errno).
 bool term_open(Terminal& t, const char* host_path, char* const argv[]);
 // Moves bytes both ways for up to wait_ms: the program's output into the board's text screen
 // and cursor, the board's console input to the program; restarts the emulator when the board
@@ -31,8 +43,8 @@ bool term_pump(Terminal& t, int wait_ms);
 // Shows bytes on the console as if the program had written them (the machine's own lines,
 // such as the memory count of a cold start).
 void term_feed(Terminal& t, const char* bytes, size_t n);
-// Ends the session's processes (the child's process group: SIGHUP, then SIGKILL) and frees
-// the pty and the emulator.
+// Ends the session's processes (every process of the child's session: SIGHUP, a short grace,
+// then SIGKILL), reaps the child and frees the pty and the emulator. Safe on a closed one.
 void term_close(Terminal& t);
 
 } // namespace machine

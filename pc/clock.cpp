@@ -30,7 +30,8 @@ Event& slot(Clock& c, uint32_t i) {
 }
 
 // Takes the first event if it is due by `until`; on the virtual clock time moves to its due.
-bool pop_due(Board& b, uint64_t until, Event& out) {
+// A program's delivery stamps last_move_wall_ns; the machine's pace (by_machine) does not.
+bool pop_due(Board& b, uint64_t until, Event& out, bool by_machine = false) {
     detail::BoardLock lock(b);
     Clock& c = b.clock;
     if (c.queued == 0 || slot(c, 0).due_ms > until) return false;
@@ -40,14 +41,14 @@ bool pop_due(Board& b, uint64_t until, Event& out) {
     if (c.is_virtual && out.due_ms > c.now_ms) c.now_ms = out.due_ms;
     ++c.delivered;
     c.quiet_since_ms = now_locked(b);
-    c.last_move_wall_ns = detail::wall_ns();
+    if (!by_machine) c.last_move_wall_ns = detail::wall_ns();
     return true;
 }
 
 // Delivers, in order, every event due by `until`.
-void deliver_until(Board& b, uint64_t until) {
+void deliver_until(Board& b, uint64_t until, bool by_machine = false) {
     Event ev;
-    while (pop_due(b, until, ev)) event_apply(ev);
+    while (pop_due(b, until, ev, by_machine)) event_apply(ev);
 }
 
 } // namespace
@@ -124,6 +125,28 @@ void clock_poll() {
 bool clock_idle() {
     const Clock& c = board().clock;
     return c.last_poll_ms >= c.quiet_since_ms + kIdleAfterMs;
+}
+
+void clock_tick(uint64_t ms) {
+    Board& b = board();
+    if (!b.clock.is_virtual) {
+        deliver_until(b, clock_ms(), true);
+        return;
+    }
+    uint64_t target;
+    {
+        detail::BoardLock lock(b);
+        target = b.clock.now_ms + ms;
+    }
+    deliver_until(b, target, true);
+    detail::BoardLock lock(b);
+    if (b.clock.now_ms < target) b.clock.now_ms = target;
+}
+
+uint64_t clock_last_move_wall_ns() {
+    Board& b = board();
+    detail::BoardLock lock(b);
+    return b.clock.last_move_wall_ns;
 }
 
 bool event_queue(const Event& ev) {

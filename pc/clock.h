@@ -27,6 +27,15 @@ void delay(uint32_t ms);
 void clock_poll();
 // True when input has been polled with nothing due for kIdleAfterMs.
 bool clock_idle();
+// The machine's own pace, for while no program of the system moves the time (a host program
+// has the console): on the virtual clock moves time on by ms, delivering what falls due; on
+// the real clock delivers what is due. Never counts as a program moving the time
+// (last_move_wall_ns is left alone) nor as an input read; a delivery still restarts the
+// count towards idle, as every delivery does.
+void clock_tick(uint64_t ms);
+// CLOCK_MONOTONIC when a program of the system last moved the time (delay, input read,
+// delivery), in nanoseconds: the machine paces the clock once this is a while ago.
+uint64_t clock_last_move_wall_ns();
 
 // Queues an event at its absolute due time (Event::due_ms). False when the queue is full.
 bool event_queue(const Event& ev);

@@ -1,0 +1,212 @@
+// The demo drive and the system's files on C:.
+#include "machine/demo_drive.h"
+
+#include "machine/built_files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace machine {
+
+namespace {
+
+constexpr size_t kCopyChunkBytes = 64 * 1024;
+constexpr mode_t kDirMode = 0755;
+constexpr mode_t kTextFileMode = 0644;
+
+// The data files of the system, from the build's data folder into C:\VOLPANE.
+constexpr const char* kSystemDataFiles[] = {"helvbld.fnt", "tiny.fnt",    "msdos.fnt",
+                                            "VL9.ICN",     "FOLDERS.ICN", "VL9TMP.ICN"};
+
+// Makes a folder of C: (in whatever case it already exists in); its host path, or "".
+std::string make_dir(const std::string& parent, const char* name) {
+    std::string path = host_entry(parent, name);
+    if (mkdir(path.c_str(), kDirMode) != 0 && errno != EEXIST) return "";
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return "";
+    }
+    return path;
+}
+
+// Writes bytes into a new file renamed over path.
+bool write_host_file(const std::string& path, const std::string& bytes, mode_t mode) {
+    std::string tmp = path + ".vpc-new";
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int err = errno;
+            close(fd);
+            unlink(tmp.c_str());
+            errno = err;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (close(fd) != 0 || rename(tmp.c_str(), path.c_str()) != 0) {
+        int err = errno;
+        unlink(tmp.c_str());
+        errno = err;
+        return false;
+    }
+    return true;
+}
+
+// Reads a whole host file; false with errno when it cannot.
+bool read_host_file(const std::string& path, std::string& out) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    out.clear();
+    char buf[kCopyChunkBytes];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int err = errno;
+            close(fd);
+            errno = err;
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    return true;
+}
+
+void complain(const char* what, const std::string& path) {
+    std::fprintf(stderr, "vpc: cannot %s %s: %s\n", what, path.c_str(), std::strerror(errno));
+}
+
+// Copies a file of the build onto the drive; says why when it cannot.
+bool install(const std::string& from, const std::string& to) {
+    if (copy_host_file(from, to)) return true;
+    complain("install", to + " from " + from);
+    return false;
+}
+
+// Copies our demo programs into the drive's DEMO folder.
+bool install_demo_programs(const std::string& demo) {
+    bool ok = true;
+    for (const built::BuiltFile& f : built::kDemoPrograms) {
+        if (!*f.host_path) continue;
+        ok = install(f.host_path, host_entry(demo, f.dos_name)) && ok;
+    }
+    return ok;
+}
+
+} // namespace
+
+std::string vl9_bat_text(const std::string& h, const std::string& p) {
+    std::string t = "@echo off\n:BEG\n";
+    t += h.substr(0, 2);
+    t += "\ncd " + h + "\nvolpane vl\nif errorlevel 4 goto FIBAT\ncall execprog.bat\n";
+    t += "goto BEG\n:FIBAT\nmode 80\ncls\n";
+    t += p.substr(0, 2);
+    t += "\ncd " + p +
+         "\necho Thanks for using Volpane 9\necho.\necho Read VL9.DOC for help\necho.\n";
+    return dos_text(t);
+}
+
+std::string dos_text(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+std::string host_entry(const std::string& dir, const std::string& name) {
+    DIR* d = opendir(dir.c_str());
+    if (d) {
+        while (dirent* e = readdir(d)) {
+            if (strcasecmp(e->d_name, name.c_str()) == 0) {
+                std::string found = dir + "/" + e->d_name;
+                closedir(d);
+                return found;
+            }
+        }
+        closedir(d);
+    }
+    return dir + "/" + name;
+}
+
+bool copy_host_file(const std::string& from, const std::string& to) {
+    struct stat st {};
+    if (stat(from.c_str(), &st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return false;
+    }
+    std::string bytes;
+    if (!read_host_file(from, bytes)) return false;
+    if (!write_host_file(to, bytes, st.st_mode & 07777)) return false;
+    return chmod(to.c_str(), st.st_mode & 07777) == 0; // past the umask
+}
+
+bool drive_has_command(const std::string& c_dir) {
+    struct stat st {};
+    return stat(host_entry(c_dir, "COMMAND.COM").c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool demo_drive_layout(const std::string& c_dir) {
+    bool ok = true;
+    std::string dos = make_dir(c_dir, "DOS");
+    std::string demo = make_dir(c_dir, "DEMO");
+    if (make_dir(c_dir, "VOLPANE").empty() || dos.empty() || demo.empty()) {
+        complain("make the folders of", c_dir);
+        return false;
+    }
+    std::string autoexec;
+    std::string autoexec_src = std::string(built::kDemoSourceDir) + "/AUTOEXEC.BAT";
+    if (!read_host_file(autoexec_src, autoexec)) {
+        complain("read", autoexec_src);
+        ok = false;
+    } else if (std::string to = host_entry(c_dir, "AUTOEXEC.BAT");
+               !write_host_file(to, dos_text(autoexec), kTextFileMode)) {
+        complain("write", to);
+        ok = false;
+    }
+    std::string vl9 = host_entry(dos, "VL9.BAT");
+    if (!write_host_file(vl9, vl9_bat_text(kDemoShellDir, kDemoPathDir), kTextFileMode)) {
+        complain("write", vl9);
+        ok = false;
+    }
+    return install_demo_programs(demo) && ok;
+}
+
+bool system_files_refresh(const std::string& c_dir) {
+    bool command_ok = install(built::kCommandPath, host_entry(c_dir, "COMMAND.COM"));
+    std::string home = make_dir(c_dir, "VOLPANE");
+    if (home.empty()) {
+        complain("make", c_dir + "/VOLPANE");
+        return command_ok;
+    }
+    for (const char* name : kSystemDataFiles)
+        install(std::string(built::kDataDir) + "/" + name, host_entry(home, name));
+    for (const built::BuiltFile& f : built::kProgramFiles) {
+        if (!*f.host_path) continue; // not in this build yet
+        install(f.host_path, host_entry(home, f.dos_name));
+    }
+    // Our demo programs are programs of the build too: a drive that still has its DEMO
+    // folder gets the current ones.
+    struct stat st {};
+    std::string demo = host_entry(c_dir, "DEMO");
+    if (stat(demo.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) install_demo_programs(demo);
+    return command_ok;
+}
+
+} // namespace machine

@@ -1,0 +1,171 @@
+// The machine's main loop.
+#include "machine/session.h"
+#include "machine/internal.h"
+
+#include "machine/boot.h"
+#include "machine/monitor.h"
+#include "machine/script.h"
+#include "machine/terminal.h"
+#include "pc/board.h"
+#include "pc/clock.h"
+
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+
+namespace machine {
+
+namespace {
+
+volatile sig_atomic_t g_stop = 0; // a signal asked the machine to power off
+
+void on_stop_signal(int) {
+    g_stop = 1;
+}
+
+// The machine's side of the clock: it keeps the pace while no program moves the time, and
+// watches the console for `until idle`.
+struct Pace {
+    uint64_t last_tick_ns = 0;      // wall time the clock was last brought up to
+    uint64_t console_bytes = 0;     // console output seen so far
+    uint64_t console_active_ms = 0; // board time the console last wrote or read
+};
+
+// Whether no program of the system has moved the time (or read the input) for a while.
+bool host_has_console() {
+    if (pc::clock_is_virtual())
+        return wall_ns() - pc::clock_last_move_wall_ns() > kPaceAfterMs * kNsPerMs;
+    return pc::clock_ms() - pc::board().clock.last_poll_ms > kPaceAfterMs;
+}
+
+// Moves the virtual clock at the wall clock's pace while no program of the system does; on
+// the real clock delivers what is due.
+void keep_pace(Pace& p) {
+    uint64_t now = wall_ns();
+    if (!pc::clock_is_virtual()) {
+        pc::clock_tick(0);
+        p.last_tick_ns = now;
+        return;
+    }
+    if (!host_has_console()) {
+        p.last_tick_ns = now;
+        return;
+    }
+    uint64_t ms = (now - p.last_tick_ns) / kNsPerMs;
+    if (ms == 0) return;
+    pc::clock_tick(ms);
+    p.last_tick_ns += ms * kNsPerMs;
+}
+
+void watch_console(Pace& p, const Terminal& t) {
+    if (t.output_bytes != p.console_bytes || pc::board().con_in.count > 0) {
+        p.console_bytes = t.output_bytes;
+        p.console_active_ms = pc::clock_ms();
+    }
+}
+
+// Whether the script has done all it asked once the interpreter ended: every event of its
+// last batch delivered, and nothing after it but the end or `quit`.
+bool script_done_at_power_off(const ScriptRun& run) {
+    const auto& cmds = run.script.commands;
+    if (!run.waiting) return run.next >= cmds.size();
+    bool last = run.until >= cmds.size() || cmds[run.until].kind == CommandKind::Quit;
+    return last && pc::board().clock.delivered >= run.delivered_goal &&
+           script_missing_snapshot(run) == 0;
+}
+
+void report(const ScriptRun& run) {
+    std::fprintf(stderr, "vpc: script %d: %s\n", run.failed_line, run.failure.c_str());
+}
+
+} // namespace
+
+int session_run(const Options& opt) {
+    bool scripted = !opt.script.empty();
+    ScriptRun run;
+    if (scripted) {
+        Script script;
+        int line = 0;
+        std::string reason;
+        if (!script_load(opt.script, script, line, reason)) {
+            if (line > 0)
+                std::fprintf(stderr, "vpc: script %d: %s\n", line, reason.c_str());
+            else
+                std::fprintf(stderr, "vpc: %s\n", reason.c_str());
+            return kExitFailed;
+        }
+        if (!script_start(run, std::move(script), opt.snap_dir, reason)) {
+            std::fprintf(stderr, "vpc: %s\n", reason.c_str());
+            return kExitFailed;
+        }
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGINT, on_stop_signal);
+    std::signal(SIGTERM, on_stop_signal);
+    std::signal(SIGHUP, on_stop_signal);
+
+    if (!boot_board(opt)) return kExitFailed;
+    Monitor mon = opt.headless ? monitor_headless() : monitor_sdl();
+    mon.full_screen = opt.full_screen;
+    if (!mon.ops->open(mon)) {
+        pc::board_close();
+        return kExitFailed;
+    }
+    Terminal term;
+    if (!boot(opt, BootKind::PowerOn, term)) {
+        mon.ops->close(mon);
+        pc::board_close();
+        return kExitFailed;
+    }
+
+    int status = 0;
+    Pace pace;
+    pace.last_tick_ns = wall_ns();
+    for (;;) {
+        bool alive = term_pump(term, kConsoleWaitMs);
+        mon.ops->present(mon);
+        if (!mon.ops->pump(mon, kWindowWaitMs) || g_stop) break; // the window was closed
+        if (uint8_t restart = pc::board().restart; restart != 0) {
+            term_close(term);
+            term = Terminal{};
+            if (!boot(opt, restart == 1 ? BootKind::Warm : BootKind::Cold, term)) {
+                status = kExitFailed;
+                break;
+            }
+            continue;
+        }
+        if (!alive) { // the interpreter ended: power off
+            if (scripted && !script_done_at_power_off(run)) {
+                const auto& cmds = run.script.commands;
+                size_t at = run.waiting ? run.until : run.next;
+                run.failed_line = at < cmds.size() ? cmds[at].line
+                                  : cmds.empty()   ? 0
+                                                   : cmds.back().line;
+                run.failure = "the machine powered off before the script ended";
+                report(run);
+                status = kExitFailed;
+            }
+            break;
+        }
+        keep_pace(pace);
+        watch_console(pace, term);
+        if (scripted) {
+            ConsoleView view;
+            view.host_has_console = host_has_console();
+            view.console_quiet_ms = pc::clock_ms() - pace.console_active_ms;
+            StepResult r = script_step(run, view);
+            if (r == StepResult::Finished) break;
+            if (r == StepResult::Failed) {
+                report(run);
+                status = kExitFailed;
+                break;
+            }
+        }
+    }
+    term_close(term);
+    mon.ops->close(mon);
+    pc::board_close();
+    return status;
+}
+
+} // namespace machine

@@ -1,0 +1,24 @@
+// The machine's main loop: boots, moves bytes between the console and the screen, shows the
+// screen, keeps the clock's pace while no program of the system moves it, replays the script,
+// restarts when asked and powers off.
+#pragma once
+
+#include "machine/options.h"
+
+#include <cstdint>
+
+namespace machine {
+
+// After this much wall time without a program of the system moving the clock, the machine
+// moves it itself, at the pace of the wall clock.
+constexpr uint64_t kPaceAfterMs = 20;
+// How long one pass of the loop waits for the console's output, and for the window's input.
+constexpr int kConsoleWaitMs = 2;
+constexpr int kWindowWaitMs = 1;
+// Exit status when the script failed or the machine could not start.
+constexpr int kExitFailed = 1;
+
+// Runs the machine from power on to power off; the exit status of vpc.
+int session_run(const Options& opt);
+
+} // namespace machine

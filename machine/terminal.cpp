@@ -1,0 +1,580 @@
+// The console: a pty with the session's first program on it, libvterm reading its output,
+// and the emulator's screen copied into the board's text screen as code page 437 characters
+// and DOS attributes. Keys typed for the console go the other way, from the board to the pty.
+#include "machine/terminal.h"
+#include "machine/internal.h"
+
+#include "pc/board.h"
+#include "pc/console.h"
+#include "pc/keyboard.h"
+#include "pc/snapshot.h"
+#include "pc/video.h"
+
+#include <vterm.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace machine {
+
+// The pen the program draws with, as the emulator last set it.
+struct TermPen {
+    bool bold = false, reverse = false;
+    VTermColor fg{VTERM_COLOR_DEFAULT_FG}, bg{VTERM_COLOR_DEFAULT_BG};
+    uint8_t attr = 0x07; // the DOS attribute it gives: light grey on black to start
+};
+
+// The emulator's side of one console; libvterm's callbacks reach it through their user pointer,
+// so it stays at one address while the Terminal record is copied about. The screen is kept
+// here in the layout of the board's text screen (character, attribute) and copied there
+// whole, so that a program that wrote the board's text memory directly gets its screen
+// replaced by the console's at the next output, and the alternate screen can give the main
+// one back.
+struct TermEmulator {
+    uint8_t cells[pc::kTextScreenBytes];
+    uint8_t saved_main[pc::kTextScreenBytes]; // the main screen while the alternate one shows
+    bool on_alternate = false;
+    bool cursor_visible = true;
+    VTermState* state = nullptr;
+    TermPen pen;
+    std::string reply; // what the emulator answers the program (device status...), not sent yet
+    std::string input; // console input taken from the board, not yet taken by the pty
+    std::vector<char> chunk;
+};
+
+namespace {
+
+constexpr size_t kReadChunkBytes = 16 * 1024; // one read of the program's output
+constexpr size_t kPumpReadMaxBytes = 1 << 20; // output taken in one pump, so the monitor keeps up
+constexpr size_t kInputChunkBytes = 256;      // console input taken from the board at once
+constexpr size_t kReplyMaxBytes = 4096;       // answers of the emulator waiting to be sent
+constexpr int kCloseGraceMs = 200;            // how long the session has to end after SIGHUP
+constexpr int kKillWaitMs = 1000;             // how long killed processes have to disappear
+constexpr int kCloseStepMs = 5;
+constexpr int kExecFailedStatus = 127;
+constexpr uint8_t kDefaultFg = 7;
+constexpr uint8_t kDefaultBg = 0;
+constexpr uint8_t kBright = 8;
+constexpr uint8_t kDefaultAttr = kDefaultBg << 4 | kDefaultFg;
+constexpr int kPaletteColours = 16;
+constexpr size_t kPtyNameBytes = 128;  // the slave's path, /dev/pts/N
+constexpr size_t kProcPathBytes = 64;  // /proc/PID/stat
+constexpr size_t kProcStatBytes = 512; // enough of a stat line for its first six fields
+
+// ANSI colour order (black, red, green, yellow, blue, magenta, cyan, white) to the VGA's
+// (black, blue, green, cyan, red, magenta, brown, light grey).
+constexpr uint8_t kAnsiToVga[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void sleep_ms(int ms) {
+    timespec ts{ms / 1000, (ms % 1000) * static_cast<long>(kNsPerMs)};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+// The nearest of the 16 colours to an RGB value.
+uint8_t nearest_colour(uint8_t r, uint8_t g, uint8_t b) {
+    int best = 0;
+    long best_d = -1;
+    for (int i = 0; i < kPaletteColours; ++i) {
+        long dr = r - pc::kPalette[i][0], dg = g - pc::kPalette[i][1], db = b - pc::kPalette[i][2];
+        long d = dr * dr + dg * dg + db * db;
+        if (best_d < 0 || d < best_d) {
+            best_d = d;
+            best = i;
+        }
+    }
+    return static_cast<uint8_t>(best);
+}
+
+// A colour as one of the 16: the 16 ANSI colours by the table, the 256-colour cube, the grey
+// ramp and RGB by the nearest; fallback for the default colour.
+uint8_t vga_colour(const VTermState* state, VTermColor c, uint8_t fallback) {
+    if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) return fallback;
+    if (VTERM_COLOR_IS_INDEXED(&c) && c.indexed.idx < kPaletteColours) {
+        uint8_t idx = c.indexed.idx;
+        return static_cast<uint8_t>(kAnsiToVga[idx & 7] | (idx & kBright));
+    }
+    vterm_state_convert_color_to_rgb(state, &c);
+    return nearest_colour(c.rgb.red, c.rgb.green, c.rgb.blue);
+}
+
+// The DOS attribute of the pen: bold brightens a dark foreground, reverse swaps, and the
+// background keeps to 0-7 (bit 7 is the blink bit of a DOS attribute).
+uint8_t pen_attr(const VTermState* state, const TermPen& pen) {
+    uint8_t fg = vga_colour(state, pen.fg, kDefaultFg);
+    uint8_t bg = vga_colour(state, pen.bg, kDefaultBg);
+    if (pen.bold && fg < kBright) fg = static_cast<uint8_t>(fg | kBright);
+    if (pen.reverse) std::swap(fg, bg);
+    return static_cast<uint8_t>((bg & 0x07) << 4 | (fg & 0x0F));
+}
+
+uint8_t* cell_at(TermEmulator& e, int row, int col) {
+    return e.cells + (row * pc::kTextCols + col) * 2;
+}
+
+bool on_screen(int row, int col) {
+    return row >= 0 && row < pc::kTextRows && col >= 0 && col < pc::kTextCols;
+}
+
+// Blanks a rectangle (clipped to the screen) with an attribute.
+void blank_rect(TermEmulator& e, VTermRect r, uint8_t attr) {
+    int r0 = std::max(r.start_row, 0), r1 = std::min(r.end_row, pc::kTextRows);
+    int c0 = std::max(r.start_col, 0), c1 = std::min(r.end_col, pc::kTextCols);
+    for (int row = r0; row < r1; ++row)
+        for (int col = c0; col < c1; ++col) {
+            uint8_t* at = cell_at(e, row, col);
+            at[0] = ' ';
+            at[1] = attr;
+        }
+}
+
+void blank_screen(TermEmulator& e) {
+    blank_rect(e, VTermRect{0, pc::kTextRows, 0, pc::kTextCols}, kDefaultAttr);
+}
+
+// The emulator's callbacks: it keeps the terminal's state (cursor, pen, modes, scrolling
+// region, character sets) and tells us what to draw.
+
+int on_putglyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
+    auto& e = *static_cast<TermEmulator*>(user);
+    if (!on_screen(pos.row, pos.col)) return 1;
+    uint32_t cp = info->chars ? info->chars[0] : 0;
+    uint8_t* at = cell_at(e, pos.row, pos.col);
+    at[0] = cp < 0x20 ? ' ' : pc::unicode_to_cp437(cp);
+    at[1] = e.pen.attr;
+    for (int w = 1; w < info->width && pos.col + w < pc::kTextCols; ++w) {
+        at += 2; // the right half of a wide character
+        at[0] = ' ';
+        at[1] = e.pen.attr;
+    }
+    return 1;
+}
+
+int on_moverect(VTermRect dest, VTermRect src, void* user) {
+    auto& e = *static_cast<TermEmulator*>(user);
+    int rows = src.end_row - src.start_row, cols = src.end_col - src.start_col;
+    if (rows <= 0 || cols <= 0 || dest.end_row - dest.start_row != rows ||
+        dest.end_col - dest.start_col != cols || !on_screen(src.start_row, src.start_col) ||
+        !on_screen(dest.start_row, dest.start_col) ||
+        !on_screen(src.end_row - 1, src.end_col - 1) ||
+        !on_screen(dest.end_row - 1, dest.end_col - 1))
+        return 1;
+    // Rows go in the order that never overwrites a row still to be moved.
+    bool down = dest.start_row > src.start_row;
+    for (int i = 0; i < rows; ++i) {
+        int k = down ? rows - 1 - i : i;
+        std::memmove(cell_at(e, dest.start_row + k, dest.start_col),
+                     cell_at(e, src.start_row + k, src.start_col), static_cast<size_t>(cols) * 2);
+    }
+    return 1;
+}
+
+int on_erase(VTermRect rect, int /*selective*/, void* user) {
+    auto& e = *static_cast<TermEmulator*>(user);
+    blank_rect(e, rect, e.pen.attr); // erased cells take the pen's colours, as xterm's do
+    return 1;
+}
+
+int on_initpen(void* user) {
+    auto& e = *static_cast<TermEmulator*>(user);
+    e.pen = TermPen{};
+    VTermValue v{};
+    if (vterm_state_get_penattr(e.state, VTERM_ATTR_FOREGROUND, &v)) e.pen.fg = v.color;
+    if (vterm_state_get_penattr(e.state, VTERM_ATTR_BACKGROUND, &v)) e.pen.bg = v.color;
+    e.pen.attr = pen_attr(e.state, e.pen);
+    return 1;
+}
+
+int on_setpenattr(VTermAttr attr, VTermValue* val, void* user) {
+    auto& e = *static_cast<TermEmulator*>(user);
+    switch (attr) {
+    case VTERM_ATTR_BOLD: e.pen.bold = val->boolean != 0; break;
+    case VTERM_ATTR_REVERSE: e.pen.reverse = val->boolean != 0; break;
+    case VTERM_ATTR_FOREGROUND: e.pen.fg = val->color; break;
+    case VTERM_ATTR_BACKGROUND: e.pen.bg = val->color; break;
+    default: return 1; // underline, italic, blink...: a DOS text screen shows none of them
+    }
+    e.pen.attr = pen_attr(e.state, e.pen);
+    return 1;
+}
+
+int on_settermprop(VTermProp prop, VTermValue* val, void* user) {
+    auto& e = *static_cast<TermEmulator*>(user);
+    if (prop == VTERM_PROP_CURSORVISIBLE) e.cursor_visible = val->boolean != 0;
+    if (prop == VTERM_PROP_ALTSCREEN) {
+        bool alt = val->boolean != 0;
+        if (alt && !e.on_alternate) {
+            std::memcpy(e.saved_main, e.cells, sizeof e.cells);
+            blank_screen(e);
+        } else if (!alt && e.on_alternate) {
+            std::memcpy(e.cells, e.saved_main, sizeof e.cells);
+        }
+        e.on_alternate = alt;
+    }
+    return 1;
+}
+
+int on_setlineinfo(int, const VTermLineInfo*, const VTermLineInfo*, void*) {
+    return 1; // double-width and double-height lines show as ordinary ones
+}
+
+void on_output(const char* s, size_t len, void* user) {
+    auto* emu = static_cast<TermEmulator*>(user);
+    size_t room = kReplyMaxBytes - std::min(kReplyMaxBytes, emu->reply.size());
+    emu->reply.append(s, std::min(len, room));
+}
+
+const VTermStateCallbacks kStateCallbacks = {
+    on_putglyph,
+    nullptr, // movecursor: the cursor is read from the state when the screen is shown
+    nullptr, // scrollrect: done by the emulator as moverect and erase
+    on_moverect,    on_erase, on_initpen, on_setpenattr, on_settermprop,
+    nullptr, // bell
+    nullptr, // resize: the console is always 80x25
+    on_setlineinfo,
+};
+
+// Copies the console's screen and cursor into the board's text screen.
+void show(Terminal& t) {
+    TermEmulator& e = *t.emu;
+    std::memcpy(pc::video_text(), e.cells, sizeof e.cells);
+    VTermPos cur{};
+    vterm_state_get_cursorpos(e.state, &cur);
+    if (cur.col >= pc::kTextCols) cur.col = pc::kTextCols - 1; // the pending wrap at the edge
+    if (e.cursor_visible)
+        pc::video_set_cursor(cur.row, cur.col);
+    else
+        pc::video_set_cursor(-1, -1);
+    pc::video_touch();
+}
+
+// The emulator starts afresh: blank screen, cursor home and shown, default attributes, the
+// main screen.
+void emulator_reset(Terminal& t) {
+    TermEmulator& e = *t.emu;
+    vterm_state_reset(e.state, 1);
+    e.on_alternate = false;
+    e.cursor_visible = true;
+    on_initpen(&e);
+    blank_screen(e);
+}
+
+// When the board set text mode since the last look, the emulator starts afresh with it; the
+// BIOS has cleared the board's screen already.
+void follow_text_reset(Terminal& t) {
+    uint32_t resets = pc::board().video.text_resets.load(std::memory_order_relaxed);
+    if (resets == t.text_resets_seen) return;
+    t.text_resets_seen = resets;
+    emulator_reset(t);
+}
+
+// Writes what is pending for the program (emulator answers, then console input) to the pty,
+// as far as it takes it now.
+void send_pending(Terminal& t) {
+    TermEmulator& e = *t.emu;
+    for (;;) {
+        std::string& out = !e.reply.empty() ? e.reply : e.input;
+        if (out.empty()) {
+            char buf[kInputChunkBytes];
+            size_t n = pc::console_in_take(buf, sizeof buf);
+            if (n == 0) return;
+            e.input.assign(buf, n);
+            continue;
+        }
+        ssize_t w = write(t.master_fd, out.data(), out.size());
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return; // the pty is full (or gone): the rest waits for the next pump
+        out.erase(0, static_cast<size_t>(w));
+    }
+}
+
+// Reads what the program wrote into the emulator; answers whether anything came.
+bool read_output(Terminal& t) {
+    TermEmulator& e = *t.emu;
+    size_t total = 0;
+    while (total < kPumpReadMaxBytes) {
+        ssize_t n = read(t.master_fd, e.chunk.data(), e.chunk.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        vterm_input_write(t.vt, e.chunk.data(), static_cast<size_t>(n));
+        total += static_cast<size_t>(n);
+    }
+    if (total == 0) return false;
+    t.output_bytes += total;
+    t.last_output_wall_ns = wall_ns();
+    return true;
+}
+
+// Whether the child has ended; reaps it and keeps its status.
+bool child_ended(Terminal& t) {
+    if (t.exit_status >= 0) return true;
+    if (t.child <= 0) return true;
+    int status = 0;
+    pid_t r = waitpid(t.child, &status, WNOHANG);
+    if (r == t.child) {
+        t.exit_status = status;
+        return true;
+    }
+    if (r < 0 && errno == ECHILD) {
+        t.exit_status = 0; // reaped elsewhere: nothing more to learn of it
+        return true;
+    }
+    return false;
+}
+
+// The live processes (not zombies) of a session, from /proc; at most max of them.
+size_t session_members(pid_t sid, pid_t* out, size_t max) {
+    DIR* d = opendir("/proc");
+    if (!d) return 0;
+    size_t n = 0;
+    while (dirent* ent = readdir(d)) {
+        char* end = nullptr;
+        long pid = std::strtol(ent->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0' || pid == getpid()) continue;
+        char path[kProcPathBytes];
+        std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+        FILE* f = std::fopen(path, "r");
+        if (!f) continue;
+        char line[kProcStatBytes];
+        size_t got = std::fread(line, 1, sizeof line - 1, f);
+        std::fclose(f);
+        line[got] = '\0';
+        // pid (comm) state ppid pgrp session ...: comm may hold spaces and parentheses.
+        const char* close = std::strrchr(line, ')');
+        char state = 0;
+        long ppid = 0, pgrp = 0, session = 0;
+        if (!close ||
+            std::sscanf(close + 1, " %c %ld %ld %ld", &state, &ppid, &pgrp, &session) != 4)
+            continue;
+        if (session != sid || state == 'Z' || state == 'X') continue;
+        if (n < max) out[n++] = static_cast<pid_t>(pid);
+    }
+    closedir(d);
+    return n;
+}
+
+constexpr size_t kSessionMembersMax = 1024;
+
+// Sends a signal to every live process of the session (and its first process group, for
+// the moment between a fork and the child's entry in /proc); answers how many there were.
+size_t signal_session(pid_t sid, int sig) {
+    pid_t members[kSessionMembersMax];
+    size_t n = session_members(sid, members, kSessionMembersMax);
+    for (size_t i = 0; i < n; ++i) kill(members[i], sig);
+    kill(-sid, sig);
+    return n;
+}
+
+// Waits up to ms for the session to have no live process left, reaping the child on the way.
+bool wait_session_gone(Terminal& t, int ms) {
+    pid_t members[kSessionMembersMax];
+    for (int waited = 0;; waited += kCloseStepMs) {
+        child_ended(t);
+        if (session_members(t.child, members, kSessionMembersMax) == 0 && t.exit_status >= 0)
+            return true;
+        if (waited >= ms) return false;
+        sleep_ms(kCloseStepMs);
+    }
+}
+
+// The process's environment with TERM set for the console.
+std::vector<std::string> console_environment() {
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e)
+        if (std::strncmp(*e, "TERM=", 5) != 0) env.emplace_back(*e);
+    env.emplace_back(std::string("TERM=") + kTermName);
+    return env;
+}
+
+// In the child: the pty becomes the controlling terminal and standard input, output and
+// error of a new session, and the program replaces the child. Only async-signal-safe calls.
+[[noreturn]] void child_exec(int slave, int report, const char* host_path, char* const argv[],
+                             char* const envp[]) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(slave, STDIN_FILENO);
+    dup2(slave, STDOUT_FILENO);
+    dup2(slave, STDERR_FILENO);
+    // The machine's own handling of signals is no business of the program.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU})
+        sigaction(sig, &dfl, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(host_path, argv, envp);
+    int err = errno;
+    ssize_t ignored = write(report, &err, sizeof err);
+    (void)ignored;
+    _exit(kExecFailedStatus);
+}
+
+void close_fd(int& fd) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+}
+
+} // namespace
+
+bool term_open(Terminal& t, const char* host_path, char* const argv[]) {
+    if (!host_path || !argv) {
+        errno = EINVAL;
+        return false;
+    }
+    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0) return false;
+    int err = 0;
+    int slave = -1;
+    char name[kPtyNameBytes];
+    winsize ws{};
+    ws.ws_row = pc::kTextRows;
+    ws.ws_col = pc::kTextCols;
+    if (grantpt(master) != 0 || unlockpt(master) != 0 ||
+        ptsname_r(master, name, sizeof name) != 0 || ioctl(master, TIOCSWINSZ, &ws) != 0 ||
+        (slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0) {
+        err = errno;
+        close(master);
+        errno = err;
+        return false;
+    }
+
+    // Line editing on the pty knows that a character may be several bytes (Backspace over
+    // an e-acute erases both of its bytes).
+    termios tio{};
+    if (tcgetattr(slave, &tio) == 0) {
+        tio.c_iflag |= IUTF8;
+        tcsetattr(slave, TCSANOW, &tio);
+    }
+
+    std::vector<std::string> env = console_environment();
+    std::vector<char*> envp;
+    for (std::string& s : env) envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        err = errno;
+        close(slave);
+        close(master);
+        errno = err;
+        return false;
+    }
+    std::fflush(nullptr); // the child must not write our buffered output a second time
+    pid_t pid = fork();
+    if (pid < 0) {
+        err = errno;
+        close(report[0]);
+        close(report[1]);
+        close(slave);
+        close(master);
+        errno = err;
+        return false;
+    }
+    if (pid == 0) child_exec(slave, report[1], host_path, argv, envp.data());
+
+    close(report[1]);
+    int exec_err = 0;
+    ssize_t got;
+    while ((got = read(report[0], &exec_err, sizeof exec_err)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    if (got == static_cast<ssize_t>(sizeof exec_err)) { // the program could not be started
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        close(slave);
+        close(master);
+        errno = exec_err;
+        return false;
+    }
+
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    t = Terminal{};
+    t.master_fd = master;
+    t.slave_fd = slave;
+    t.child = pid;
+    t.emu = new TermEmulator;
+    t.emu->chunk.resize(kReadChunkBytes);
+    t.vt = vterm_new(pc::kTextRows, pc::kTextCols);
+    vterm_set_utf8(t.vt, 1);
+    vterm_output_set_callback(t.vt, on_output, t.emu);
+    t.emu->state = vterm_obtain_state(t.vt);
+    vterm_state_set_callbacks(t.emu->state, &kStateCallbacks, t.emu);
+    emulator_reset(t);
+    t.text_resets_seen = pc::board().video.text_resets.load(std::memory_order_relaxed);
+    t.last_output_wall_ns = wall_ns();
+    return true;
+}
+
+bool term_pump(Terminal& t, int wait_ms) {
+    if (t.master_fd < 0 || !t.vt) return false;
+    if (t.exit_status >= 0) return false;
+    send_pending(t);
+    pollfd p{t.master_fd, POLLIN, 0};
+    if (!t.emu->input.empty() || !t.emu->reply.empty()) p.events |= POLLOUT;
+    if (poll(&p, 1, wait_ms < 0 ? 0 : wait_ms) < 0 && errno != EINTR) sleep_ms(wait_ms);
+    // A text mode set during the wait comes before what is read now: the usual order is a
+    // program setting the mode and ending, then the interpreter printing its prompt, and
+    // that prompt must land on the fresh screen.
+    follow_text_reset(t);
+    bool got = read_output(t);
+    send_pending(t);
+    if (child_ended(t)) {
+        follow_text_reset(t);
+        got = read_output(t) || got; // whatever it wrote last is in the pty still
+        if (got) show(t);
+        return false;
+    }
+    if (got) show(t);
+    return true;
+}
+
+void term_feed(Terminal& t, const char* bytes, size_t n) {
+    if (!t.vt || !bytes) return;
+    follow_text_reset(t);
+    vterm_input_write(t.vt, bytes, n);
+    show(t);
+}
+
+void term_close(Terminal& t) {
+    if (t.child > 0) {
+        if (!wait_session_gone(t, 0)) {
+            signal_session(t.child, SIGHUP);
+            signal_session(t.child, SIGCONT);
+            if (!wait_session_gone(t, kCloseGraceMs)) {
+                signal_session(t.child, SIGKILL);
+                if (t.exit_status < 0) {
+                    int status = 0;
+                    while (waitpid(t.child, &status, 0) < 0 && errno == EINTR) {
+                    }
+                    t.exit_status = status;
+                }
+                wait_session_gone(t, kKillWaitMs);
+            }
+        }
+    }
+    close_fd(t.master_fd);
+    close_fd(t.slave_fd);
+    if (t.vt) vterm_free(t.vt);
+    t.vt = nullptr;
+    delete t.emu;
+    t.emu = nullptr;
+}
+
+} // namespace machine

@@ -1,0 +1,116 @@
+// The demo drive: VL9.BAT as the installation writes it, DOS text, the layout of a new C:
+// and the refresh of the system's files at every boot.
+#include "machine/built_files.h"
+#include "machine/demo_drive.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_all(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A fresh host directory for C: per test.
+class DemoDriveTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/vpc-demo-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST(Vl9Bat, IsWhatTheInstallationWritesForTheDemoDirectories) {
+    EXPECT_EQ(machine::vl9_bat_text(machine::kDemoShellDir, machine::kDemoPathDir),
+              "@echo off\r\n:BEG\r\nC:\r\ncd C:\\VOLPANE\r\nvolpane vl\r\n"
+              "if errorlevel 4 goto FIBAT\r\ncall execprog.bat\r\ngoto BEG\r\n:FIBAT\r\n"
+              "mode 80\r\ncls\r\nC:\r\ncd C:\\DOS\r\necho Thanks for using Volpane 9\r\n"
+              "echo.\r\necho Read VL9.DOC for help\r\necho.\r\n");
+}
+
+TEST(Vl9Bat, TakesEachDriveFromItsOwnDirectory) {
+    std::string t = machine::vl9_bat_text("D:\\VL", "E:\\BIN");
+    EXPECT_TRUE(t.starts_with("@echo off\r\n:BEG\r\nD:\r\ncd D:\\VL\r\nvolpane vl\r\n")) << t;
+    EXPECT_NE(t.find("cls\r\nE:\r\ncd E:\\BIN\r\n"), std::string::npos);
+}
+
+TEST(DosText, EndsEveryLineInCrLfOnce) {
+    EXPECT_EQ(machine::dos_text("a\nb\r\n\nc"), "a\r\nb\r\n\r\nc");
+    EXPECT_EQ(machine::dos_text("\n"), "\r\n");
+    EXPECT_EQ(machine::dos_text(""), "");
+}
+
+TEST_F(DemoDriveTest, LaysOutTheDemoDrive) {
+    EXPECT_FALSE(machine::drive_has_command(dir));
+    ASSERT_TRUE(machine::demo_drive_layout(dir));
+    EXPECT_EQ(read_all(dir / "DOS" / "VL9.BAT"),
+              machine::vl9_bat_text(machine::kDemoShellDir, machine::kDemoPathDir));
+    std::string autoexec = read_all(dir / "AUTOEXEC.BAT");
+    EXPECT_EQ(autoexec.substr(0, 11), "@echo off\r\n");
+    EXPECT_NE(autoexec.find("if exist C:\\VOLPANE\\VOLPANE.EXE call C:\\DOS\\VL9.BAT\r\n"),
+              std::string::npos);
+    EXPECT_EQ(autoexec.find("\n"), autoexec.find("\r\n") + 1); // no bare line feed
+    for (const char* prog : {"HELLO.EXE", "EXITCODE.EXE", "FULLSCR.EXE", "RESET.EXE"}) {
+        struct stat st {};
+        ASSERT_EQ(stat((dir / "DEMO" / prog).c_str(), &st), 0) << prog;
+        EXPECT_TRUE(st.st_mode & S_IXUSR) << prog;
+    }
+    EXPECT_TRUE(fs::is_directory(dir / "VOLPANE"));
+}
+
+TEST_F(DemoDriveTest, RefreshBringsTheBuildsFilesAndKeepsTheExecuteBit) {
+    ASSERT_TRUE(machine::system_files_refresh(dir));
+    EXPECT_TRUE(machine::drive_has_command(dir));
+    struct stat st {};
+    ASSERT_EQ(stat((dir / "COMMAND.COM").c_str(), &st), 0);
+    EXPECT_TRUE(st.st_mode & S_IXUSR);
+    EXPECT_EQ(read_all(dir / "COMMAND.COM"), read_all(machine::built::kCommandPath));
+    for (const char* f :
+         {"helvbld.fnt", "tiny.fnt", "msdos.fnt", "VL9.ICN", "FOLDERS.ICN", "VL9TMP.ICN"})
+        EXPECT_EQ(read_all(dir / "VOLPANE" / f), read_all(fs::path(machine::built::kDataDir) / f))
+            << f;
+    // A program the build has not got yet is left out, not made up.
+    for (const machine::built::BuiltFile& p : machine::built::kProgramFiles)
+        EXPECT_EQ(fs::exists(dir / "VOLPANE" / p.dos_name), *p.host_path != 0) << p.dos_name;
+}
+
+TEST_F(DemoDriveTest, RefreshWritesOverAnOldCopyInWhateverCaseItHas) {
+    fs::create_directories(dir / "volpane");
+    { std::ofstream(dir / "command.com") << "old"; }
+    { std::ofstream(dir / "volpane" / "tiny.FNT") << "old"; }
+    ASSERT_TRUE(machine::system_files_refresh(dir));
+    EXPECT_EQ(read_all(dir / "command.com"), read_all(machine::built::kCommandPath));
+    EXPECT_FALSE(fs::exists(dir / "COMMAND.COM"));
+    EXPECT_FALSE(fs::exists(dir / "VOLPANE"));
+    EXPECT_EQ(read_all(dir / "volpane" / "tiny.FNT"),
+              read_all(fs::path(machine::built::kDataDir) / "tiny.fnt"));
+}
+
+TEST_F(DemoDriveTest, LayoutLeavesTheUsersOtherFilesAlone) {
+    fs::create_directories(dir / "DEMO");
+    { std::ofstream(dir / "DEMO" / "MINE.TXT") << "keep"; }
+    ASSERT_TRUE(machine::demo_drive_layout(dir));
+    EXPECT_EQ(read_all(dir / "DEMO" / "MINE.TXT"), "keep");
+}
+
+TEST_F(DemoDriveTest, CopyFailsCleanlyOnAMissingSourceOrADirectory) {
+    EXPECT_FALSE(machine::copy_host_file((dir / "none").string(), (dir / "x").string()));
+    EXPECT_FALSE(machine::copy_host_file(dir.string(), (dir / "x").string()));
+    EXPECT_FALSE(fs::exists(dir / "x"));
+}
+
+} // namespace

@@ -1,0 +1,393 @@
+// The console: real host programs on the pty, their output read through the emulator into
+// the board's text screen, whose cells and cursor are the truth here.
+#include "machine/terminal.h"
+
+#include "pc/board.h"
+#include "pc/clock.h"
+#include "pc/keyboard.h"
+#include "pc/video.h"
+#include "tests/support/board_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kChildBound = std::chrono::seconds(20); // wall-clock bound on one program
+constexpr int kPumpWaitMs = 5;
+
+std::string row_text(int row) {
+    const uint8_t* text = pc::video_text();
+    std::string s;
+    for (int col = 0; col < pc::kTextCols; ++col)
+        s += static_cast<char>(text[(row * pc::kTextCols + col) * 2]);
+    return s.substr(0, s.find_last_not_of(' ') + 1);
+}
+
+uint8_t char_at(int row, int col) {
+    return pc::video_text()[(row * pc::kTextCols + col) * 2];
+}
+
+uint8_t attr_at(int row, int col) {
+    return pc::video_text()[(row * pc::kTextCols + col) * 2 + 1];
+}
+
+// The whole text screen as one string, rows joined by '\n'.
+std::string screen_text() {
+    std::string s;
+    for (int row = 0; row < pc::kTextRows; ++row) s += row_text(row) + "\n";
+    return s;
+}
+
+// Whether a process is gone (or only a zombie waiting for a parent to reap it).
+bool process_ended(pid_t pid) {
+    if (kill(pid, 0) != 0) return errno == ESRCH;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    FILE* f = std::fopen(path, "r");
+    if (!f) return true;
+    char line[512] = {};
+    size_t got = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    line[got] = '\0';
+    const char* close = std::strrchr(line, ')');
+    return close && (close[2] == 'Z' || close[2] == 'X');
+}
+
+class TerminalTest : public testsupport::BoardTest {
+  protected:
+    void TearDown() override {
+        machine::term_close(term_);
+        BoardTest::TearDown();
+    }
+
+    // Starts /bin/sh -c script on the console.
+    void start(const char* script) {
+        char sh[] = "/bin/sh";
+        char c[] = "-c";
+        std::string body = script;
+        char* argv[] = {sh, c, body.data(), nullptr};
+        ASSERT_TRUE(machine::term_open(term_, "/bin/sh", argv)) << std::strerror(errno);
+    }
+
+    // Pumps until the program ends; false when it is still running at the bound.
+    bool pump_to_end() {
+        auto until = Clock::now() + kChildBound;
+        while (Clock::now() < until)
+            if (!machine::term_pump(term_, kPumpWaitMs)) return true;
+        return false;
+    }
+
+    // Pumps until the screen holds the text; false at the bound.
+    bool pump_until_shown(const std::string& text) {
+        auto until = Clock::now() + kChildBound;
+        while (Clock::now() < until) {
+            if (screen_text().find(text) != std::string::npos) return true;
+            machine::term_pump(term_, kPumpWaitMs);
+        }
+        return screen_text().find(text) != std::string::npos;
+    }
+
+    // Runs a script to its end.
+    void run(const char* script) {
+        start(script);
+        ASSERT_TRUE(pump_to_end()) << "the program did not end";
+    }
+
+    void feed(const std::string& bytes) { machine::term_feed(term_, bytes.data(), bytes.size()); }
+
+    void type_key(uint16_t code) {
+        pc::Event ev{};
+        ev.kind = pc::EventKind::Key;
+        ev.a = code;
+        pc::event_apply(ev);
+    }
+
+    machine::Terminal term_;
+};
+
+// A console with a program that waits for its input and never writes: the bytes fed show
+// exactly what the emulator makes of them.
+class FeedTest : public TerminalTest {
+  protected:
+    void SetUp() override {
+        TerminalTest::SetUp();
+        start("exec cat >/dev/null");
+    }
+};
+
+TEST_F(TerminalTest, TextAndCursorLandInTheirCells) {
+    run("printf 'ab\\r\\n  cd'");
+    EXPECT_EQ("ab", row_text(0));
+    EXPECT_EQ("  cd", row_text(1));
+    EXPECT_EQ(0x07, attr_at(0, 0));
+    const pc::Video& v = pc::board().video;
+    EXPECT_EQ(1, v.cursor_shown);
+    EXPECT_EQ(1, v.cursor_row);
+    EXPECT_EQ(4, v.cursor_col);
+    EXPECT_EQ(0, WEXITSTATUS(term_.exit_status));
+    EXPECT_EQ(9u, term_.output_bytes) << "the pty's CR LF for the line feed: ab CR CR LF sp sp cd";
+}
+
+TEST_F(TerminalTest, TheExitStatusIsKeptAndLaterPumpsAnswerFalse) {
+    run("exit 3");
+    ASSERT_TRUE(WIFEXITED(term_.exit_status));
+    EXPECT_EQ(3, WEXITSTATUS(term_.exit_status));
+    EXPECT_FALSE(machine::term_pump(term_, 0));
+}
+
+TEST_F(TerminalTest, AProgramThatCannotStartIsRefusedWithItsErrno) {
+    char name[] = "nothing";
+    char* argv[] = {name, nullptr};
+    errno = 0;
+    EXPECT_FALSE(machine::term_open(term_, "/nonexistent/program", argv));
+    EXPECT_EQ(ENOENT, errno);
+}
+
+TEST_F(TerminalTest, LineFeedsBecomeNewLinesAndRow25Scrolls) {
+    // seq writes bare line feeds: the pty turns them into CR LF, as a terminal expects.
+    run("seq 1 30");
+    for (int row = 0; row < pc::kTextRows - 1; ++row)
+        EXPECT_EQ(std::to_string(row + 7), row_text(row)) << "row " << row;
+    EXPECT_EQ("", row_text(pc::kTextRows - 1));
+    EXPECT_EQ(pc::kTextRows - 1, pc::board().video.cursor_row);
+    EXPECT_EQ(0, pc::board().video.cursor_col);
+}
+
+TEST_F(TerminalTest, TheProgramsTerminalIsXtermOf80By25) {
+    run("printf '%s %s' \"$TERM\" \"$(stty size)\"");
+    EXPECT_EQ("xterm 25 80", row_text(0));
+}
+
+TEST_F(FeedTest, ColoursBecomeDosAttributes) {
+    struct Case {
+        const char* sgr;
+        uint8_t attr;
+    } cases[] = {
+        {"", 0x07},
+        {"31", 0x04},           // red
+        {"32", 0x02},           // green
+        {"33", 0x06},           // yellow: brown
+        {"34", 0x01},           // blue
+        {"35", 0x05},           // magenta
+        {"36", 0x03},           // cyan
+        {"30;47", 0x70},        // black on white
+        {"91", 0x0C},           // bright red
+        {"1;31", 0x0C},         // bold makes a dark colour bright
+        {"1", 0x0F},            // bold default: white
+        {"1;94", 0x09},         // bold on a bright colour stays it
+        {"44", 0x17},           // blue background
+        {"104", 0x17},          // a bright background loses its brightness (no blink bit)
+        {"31;42", 0x24},        // red on green
+        {"7", 0x70},            // reverse
+        {"7;31;42", 0x42},      // reverse swaps the colours
+        {"1;7;31", 0x40},       // bright red turned background loses its brightness
+        {"38;5;9", 0x0C},       // 256 colours: the first 16 are the ANSI ones
+        {"38;5;196", 0x04},     // the cube's red is nearest to the VGA red
+        {"38;5;21", 0x01},      // the cube's blue
+        {"38;5;226", 0x0E},     // the cube's yellow
+        {"38;5;232", 0x00},     // the darkest grey
+        {"38;2;0;170;0", 0x02}, // RGB
+        {"48;2;255;255;255", 0x77},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sgr);
+        feed(std::string("\x1b[H\x1b[0m\x1b[") + c.sgr + "mX\x1b[0m");
+        EXPECT_EQ('X', char_at(0, 0));
+        EXPECT_EQ(c.attr, attr_at(0, 0));
+    }
+}
+
+TEST_F(FeedTest, CharactersBecomeCodePage437) {
+    struct Case {
+        const char* bytes;
+        std::string cells;
+    } cases[] = {
+        {"caf\xc3\xa9", "caf\x82"},                               // UTF-8 e-acute
+        {"\xc3\xb6\xc3\xa0", "\x94\x85"},                         // o-umlaut, a-grave
+        {"\xe2\x94\x8c\xe2\x94\x80\xe2\x94\x90", "\xda\xc4\xbf"}, // box drawing
+        {"\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97", "\xc9\xcd\xbb"}, // double lines
+        {"\x1b(0lqkxmj\x1b(B", "\xda\xc4\xbf\xb3\xc0\xd9"},       // line-drawing mode
+        {"\xe2\x94\x8f\xe2\x95\xad", "\xda\xda"},                 // heavy and rounded corners
+        {"\xe4\xb8\xad", "?"}, // nothing like it in the code page
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        feed(std::string("\x1b[H\x1b[2K") + c.bytes);
+        EXPECT_EQ(c.cells, row_text(0));
+    }
+}
+
+TEST_F(FeedTest, EditingSequencesMoveAndEraseTheRightCells) {
+    struct Case {
+        const char* bytes;
+        std::vector<std::string> rows; // the first rows afterwards
+    } cases[] = {
+        {"a\r\nb\r\nc\x1b[1;1H\x1b[L", {"", "a", "b", "c"}}, // insert a line
+        {"a\r\nb\r\nc\x1b[1;1H\x1b[M", {"b", "c", ""}},      // delete a line
+        {"abcdef\x1b[1;2H\x1b[2P", {"adef"}},                // delete characters
+        {"abc\x1b[1;1H\x1b[2@", {"  abc"}},                  // insert characters
+        {"abcdef\x1b[1;3H\x1b[K", {"ab"}},                   // erase to the line's end
+        {"abcdef\x1b[1;3H\x1b[1K", {"   def"}},              // erase to the cursor
+        {"1\r\n2\r\n3\r\n4\x1b[2;3r\x1b[3;1H\n\x1b[r", {"1", "3", "", "4"}}, // scroll a region
+        {"1\r\n2\r\n3\x1b[1;1H\x1bM", {"", "1", "2", "3"}}, // reverse index at the top
+        {"\xe4\xb8\xadx", {"? x"}},                         // a wide character takes two cells
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        feed("\x1b[2J\x1b[H");
+        feed(c.bytes);
+        for (size_t row = 0; row < c.rows.size(); ++row)
+            EXPECT_EQ(c.rows[row], row_text(static_cast<int>(row))) << "row " << row;
+    }
+}
+
+TEST_F(FeedTest, ErasedCellsTakeThePensBackground) {
+    feed("abc\x1b[44m\x1b[2K\x1b[0m");
+    EXPECT_EQ("", row_text(0));
+    EXPECT_EQ(0x17, attr_at(0, 0));
+    EXPECT_EQ(0x17, attr_at(0, pc::kTextCols - 1));
+    EXPECT_EQ(0x07, attr_at(1, 0));
+    feed("\x1b[42m\x1b[2J\x1b[0m");
+    EXPECT_EQ(0x27, attr_at(pc::kTextRows - 1, pc::kTextCols - 1));
+}
+
+TEST_F(FeedTest, AHiddenCursorIsHiddenOnTheBoard) {
+    feed("ab\x1b[?25l");
+    EXPECT_EQ(0, pc::board().video.cursor_shown);
+    feed("\x1b[?25h");
+    EXPECT_EQ(1, pc::board().video.cursor_shown);
+    EXPECT_EQ(2, pc::board().video.cursor_col);
+}
+
+TEST_F(FeedTest, TheCursorAtTheRightEdgeStaysOnTheScreen) {
+    feed(std::string(pc::kTextCols, 'x'));
+    EXPECT_EQ(1, pc::board().video.cursor_shown);
+    EXPECT_EQ(0, pc::board().video.cursor_row);
+    EXPECT_EQ(pc::kTextCols - 1, pc::board().video.cursor_col);
+}
+
+TEST_F(FeedTest, SettingTextModeStartsTheConsoleAfresh) {
+    feed("\x1b[44mhello\r\nworld");
+    ASSERT_EQ("hello", row_text(0));
+    ASSERT_TRUE(pc::video_set_mode(pc::kModeText));
+    EXPECT_TRUE(machine::term_pump(term_, 0));
+    EXPECT_EQ("", row_text(0)) << "the BIOS cleared the screen and nothing came since";
+    feed("X");
+    EXPECT_EQ("X", row_text(0));
+    EXPECT_EQ("", row_text(1));
+    EXPECT_EQ(0x07, attr_at(0, 0)) << "the colours are reset too";
+    EXPECT_EQ(0, pc::board().video.cursor_row);
+    EXPECT_EQ(1, pc::board().video.cursor_col);
+}
+
+TEST_F(FeedTest, TheAlternateScreenGivesTheOldScreenBack) {
+    feed("main screen\r\nsecond line");
+    feed("\x1b[?1049h\x1b[2J\x1b[Halternate");
+    EXPECT_EQ("alternate", row_text(0));
+    EXPECT_EQ("", row_text(1));
+    feed("\x1b[?1049l");
+    EXPECT_EQ("main screen", row_text(0));
+    EXPECT_EQ("second line", row_text(1));
+    EXPECT_EQ(1, pc::board().video.cursor_row);
+    EXPECT_EQ(11, pc::board().video.cursor_col);
+}
+
+TEST_F(TerminalTest, KeysPushedForTheConsoleReachTheProgramAsUtf8) {
+    start("stty raw -echo; printf ready; head -c 5 | od -An -tx1");
+    ASSERT_TRUE(pump_until_shown("ready"));
+    type_key(0x1E61); // a
+    type_key(0x0082); // e-acute, code page 437
+    type_key(pc::kKeyUp);
+    ASSERT_TRUE(pump_to_end());
+    EXPECT_NE(std::string::npos, screen_text().find("61 c3 a9 1b 5b")) << screen_text();
+}
+
+TEST_F(TerminalTest, BackspaceErasesAWholeCharacterInALineBeingTyped) {
+    start("read x; printf '%s' \"$x\" | od -An -tx1");
+    for (uint16_t code :
+         {uint16_t{0x1E61}, uint16_t{0x0082}, pc::kKeyBackspace, uint16_t{0x3062}, pc::kKeyEnter})
+        type_key(code);
+    ASSERT_TRUE(pump_to_end());
+    EXPECT_NE(std::string::npos, screen_text().find(" 61 62\n")) << screen_text();
+}
+
+TEST_F(TerminalTest, TheEmulatorAnswersTheProgramsQueries) {
+    // A cursor position report: the program asks, the emulator answers on its input.
+    start("stty raw -echo; printf 'abc\\033[6n'; head -c 6 | od -An -tx1");
+    ASSERT_TRUE(pump_to_end());
+    EXPECT_NE(std::string::npos, screen_text().find("1b 5b 31 3b 34 52")) << screen_text();
+}
+
+TEST_F(TerminalTest, TextWrittenDirectlyStaysUntilTheNextOutput) {
+    start("printf abc; read x; printf def");
+    ASSERT_TRUE(pump_until_shown("abc"));
+    pc::video_text()[0] = 'Z'; // the saved-screen view writes the text memory itself
+    for (int i = 0; i < 5; ++i) machine::term_pump(term_, 1);
+    EXPECT_EQ('Z', char_at(0, 0)) << "no output came: the screen is the program's";
+    type_key(pc::kKeyEnter);
+    ASSERT_TRUE(pump_to_end());
+    EXPECT_EQ("abc", row_text(0));
+    EXPECT_EQ("def", row_text(1));
+}
+
+TEST_F(TerminalTest, CloseEndsAProgramThatWaitsAndItsChildren) {
+    struct Case {
+        const char* script;
+    } cases[] = {
+        {"sleep 100 & echo $!; wait"},
+        {"trap '' HUP; sleep 100 & echo $!; wait"}, // deaf to the hang-up: killed
+        {"exec sleep 100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        start(c.script);
+        pid_t shell = term_.child;
+        pid_t sleeper = -1;
+        if (std::string(c.script).find('&') != std::string::npos) {
+            auto until = Clock::now() + kChildBound;
+            while (Clock::now() < until && row_text(0).empty()) machine::term_pump(term_, 5);
+            sleeper = static_cast<pid_t>(std::atol(row_text(0).c_str()));
+            ASSERT_GT(sleeper, 0) << screen_text();
+        } else {
+            machine::term_pump(term_, 20);
+        }
+        machine::term_close(term_);
+        EXPECT_TRUE(process_ended(shell));
+        if (sleeper > 0) {
+            EXPECT_TRUE(process_ended(sleeper)) << "pid " << sleeper;
+        }
+        EXPECT_EQ(-1, term_.master_fd);
+        EXPECT_FALSE(machine::term_pump(term_, 0));
+        term_ = machine::Terminal{};
+    }
+}
+
+TEST_F(TerminalTest, CloseTwiceAndCloseOfANeverOpenedConsoleAreHarmless) {
+    machine::term_close(term_);
+    run("true");
+    machine::term_close(term_);
+    machine::term_close(term_);
+    EXPECT_EQ(-1, term_.master_fd);
+}
+
+TEST_F(TerminalTest, MuchOutputIsShownToItsLastLine) {
+    run("i=0; while [ $i -lt 2000 ]; do echo \"line $i of a long run of output\"; "
+        "i=$((i+1)); done; printf end");
+    EXPECT_EQ("line 1999 of a long run of output", row_text(pc::kTextRows - 2));
+    EXPECT_EQ("end", row_text(pc::kTextRows - 1));
+}
+
+} // namespace

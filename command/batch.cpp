@@ -98,7 +98,7 @@ void batch_start(Shell& sh, const char* path, std::vector<std::string> args, boo
     f.echo_before = sh.echo_on;
     if (call) {
         if (sh.batch.size() >= static_cast<size_t>(kCallDepthMax)) {
-            out_line(kMsgNestedTooDeep);
+            err_line(kMsgNestedTooDeep);
             return;
         }
         f.called = true;
@@ -129,7 +129,7 @@ void batch_run(Shell& sh) {
         std::string raw;
         const int16_t got = batch_read_line(f, &raw);
         if (got <= 0) {
-            if (got < 0) out_line(kMsgBatchMissing);
+            if (got < 0) err_line(kMsgBatchMissing);
             end_frame(sh);
             continue;
         }
@@ -156,7 +156,7 @@ void batch_goto(Shell& sh, std::string_view args) {
     const std::string label = goto_label(args);
     const int32_t at = batch_find_label(sh.batch.back().path, label);
     if (at < 0) {
-        out_line(kMsgLabelNotFound);
+        err_line(kMsgLabelNotFound);
         end_frame(sh);
         return;
     }

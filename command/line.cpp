@@ -88,11 +88,12 @@ struct SavedFd {
     int saved = kNoFd;
 };
 
-// Points a standard handle at fd (which is then closed).
+// Points a standard handle at fd (which is then closed). The copy kept to put it back is
+// closed on exec, so a program the command starts does not inherit it.
 void redirect(SavedFd& s, int target, int fd) {
     std::fflush(nullptr);
     s.target = target;
-    s.saved = dup(target);
+    s.saved = fcntl(target, F_DUPFD_CLOEXEC, 0);
     dup2(fd, target);
     close(fd);
 }
@@ -121,7 +122,7 @@ void run_stage(Shell& sh, std::string_view stage, int pipe_in, int pipe_out) {
         in_fd = open_in(r.in);
         if (in_fd == kNoFd) return;
     } else if (pipe_in != kNoFd) {
-        in_fd = dup(pipe_in);
+        in_fd = fcntl(pipe_in, F_DUPFD_CLOEXEC, 0);
     }
     if (!r.out.empty()) {
         out_fd = open_out(r.out, r.append);
@@ -130,7 +131,7 @@ void run_stage(Shell& sh, std::string_view stage, int pipe_in, int pipe_out) {
             return;
         }
     } else if (pipe_out != kNoFd) {
-        out_fd = dup(pipe_out);
+        out_fd = fcntl(pipe_out, F_DUPFD_CLOEXEC, 0);
     }
     SavedFd saved_in, saved_out;
     if (in_fd >= 0) redirect(saved_in, STDIN_FILENO, in_fd);
@@ -154,11 +155,12 @@ std::vector<std::string> pipe_stages(std::string_view line) {
     return stages;
 }
 
-// A temporary file for a pipe, already without a name: a descriptor, or kNoFd.
+// A temporary file for a pipe, already without a name and closed on exec (a stage gets it
+// only as its standard handle): a descriptor, or kNoFd.
 int pipe_file() {
     char name[sizeof kPipeTemplate];
     std::snprintf(name, sizeof name, "%s", kPipeTemplate);
-    const int fd = mkstemp(name);
+    const int fd = mkostemp(name, O_CLOEXEC);
     if (fd >= 0) unlink(name);
     return fd;
 }

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kDriveC = 2;
 constexpr uint32_t kBytesPerKib = 1024;
+constexpr size_t kMemoryLineBytes = 64; // the memory count line, with room to spare
 
 // A restart leaves the hardware as a reset does: no keys waiting, no memory held by the
 // processes that were ended, the mouse driver reloaded. The reset flag word stays: the BIOS
@@ -68,7 +69,7 @@ void set_environment() {
 } // namespace
 
 std::string memory_count_line(uint32_t budget_bytes) {
-    char line[64];
+    char line[kMemoryLineBytes];
     std::snprintf(line, sizeof line, "Memory test: %u bytes OK\r\n", budget_bytes);
     return line;
 }
@@ -82,6 +83,7 @@ bool boot_board(const Options& opt) {
         std::fprintf(stderr, "vpc: cannot create the board: %s\n", std::strerror(errno));
         return false;
     }
+    pc::board().machine = 1; // restarts asked through the board are served
     return true;
 }
 

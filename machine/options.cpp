@@ -163,7 +163,14 @@ bool options_finish(Options& opt, std::string& error) {
         opt.drives.insert(opt.drives.begin(), c);
     }
     for (const DriveOption& d : opt.drives) {
-        if (d.drive != 2 || d.type == pc::DriveType::Floppy) continue;
+        if (d.drive != 2) continue;
+        // The PC boots from C: and lays its files out there: a C: without a disk has nowhere
+        // to put them (an empty directory would be read as the host's root).
+        if (d.host_dir.empty()) {
+            error = "C: needs a directory: the PC boots from it";
+            return false;
+        }
+        if (d.type == pc::DriveType::Floppy) continue;
         if (!make_dirs(d.host_dir)) {
             error = "cannot make the C: directory " + d.host_dir + ": " + std::strerror(errno);
             return false;

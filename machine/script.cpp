@@ -29,6 +29,7 @@ constexpr uint32_t kMaxWaitMs = 24u * 3600u * 1000u; // a day
 constexpr double kMaxTimeoutS = 3600.0;
 constexpr uint8_t kScanSpace = 0x39;
 constexpr double kSnapshotWaitS = 5.0; // for a delivered snapshot to reach its file
+constexpr size_t kReasonBytes = 64;    // the reason an `until` failed, before its text
 
 // The PC scan codes of the printable keys of a US keyboard: each row gives the characters
 // unshifted and shifted, from the row's first scan code on.
@@ -446,6 +447,10 @@ StepResult queue_batch(ScriptRun& run) {
     int first_line = run.next < cmds.size() ? cmds[run.next].line : 0;
     if (!script_batch(run.script, run.next, end, run.snap_dir, run.shift, events, length, reason))
         return fail(run, first_line, reason);
+    // A snapshot left by an earlier run must not pass for this one's. It goes before the
+    // batch is queued: a program polling meanwhile may write the new one at once.
+    for (const TimedEvent& e : events)
+        if (e.ev.kind == pc::EventKind::Snapshot) unlink(e.ev.path);
     uint64_t now = pc::clock_ms();
     uint64_t delivered = pc::board().clock.delivered;
     for (const TimedEvent& e : events) {
@@ -453,9 +458,6 @@ StepResult queue_batch(ScriptRun& run) {
         ev.due_ms = now + e.at_ms;
         if (!pc::event_queue(ev)) return fail(run, first_line, "the board's event queue is full");
     }
-    // A snapshot left by an earlier run must not pass for this one's.
-    for (const TimedEvent& e : events)
-        if (e.ev.kind == pc::EventKind::Snapshot) unlink(e.ev.path);
     run.batch_first = run.next;
     run.delivered_ns = 0;
     run.batch_events = static_cast<uint32_t>(events.size());
@@ -520,7 +522,7 @@ StepResult script_step(ScriptRun& run, const ConsoleView& console) {
         if (!until_holds(u, console)) {
             double waited_s = static_cast<double>(wall_ns() - run.until_start_ns) / kNsPerS;
             if (waited_s < u.timeout_s) return StepResult::Running;
-            char why[64];
+            char why[kReasonBytes];
             std::snprintf(why, sizeof why, "%s did not come within %g s",
                           u.kind == CommandKind::UntilText ? "the text" : "idle", u.timeout_s);
             std::string reason = why;

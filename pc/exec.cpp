@@ -386,6 +386,17 @@ bool host_executable(const struct stat& st) {
     return (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
 }
 
+// A host path as this process sees it, made absolute: the child changes directory before
+// it executes the file, and must reach the same one. Left as it is when there is no
+// current directory to put before it.
+std::string from_here(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    std::string here(kHostPathBytes, '\0');
+    if (!getcwd(here.data(), here.size())) return path;
+    here.resize(std::strlen(here.c_str()));
+    return here + "/" + path;
+}
+
 // A batch file runs in the command interpreter: COMSPEC /C BATCH ARGS...
 int16_t run_batch(const char* canon, const char* const* args) {
     char comspec[kDosPathBytes];
@@ -476,7 +487,7 @@ int16_t host_exec(const char* name, const char* const* args) {
             struct stat st {};
             if (stat(candidate.c_str(), &st) != 0) continue;
             if (S_ISREG(st.st_mode) && host_executable(st))
-                l.file = candidate;
+                l.file = from_here(candidate);
             else
                 refusal = EACCES; // found, but not a program one may run: execvp says so too
         }
@@ -504,13 +515,13 @@ void dos_exit(int code) {
 
 bool machine_restart(bool warm) {
     Board& b = board();
-    const bool machine = b.creator_pid != getpid();
+    const bool machine = b.machine != 0;
     {
         detail::BoardLock lock(b);
         b.reset_flag = warm ? kResetFlagWarm : 0;
         if (machine) b.restart = warm ? kRestartWarm : kRestartCold;
     }
-    if (!machine) return false; // a private board: nobody is there to restart it
+    if (!machine) return false; // no machine serves this board: nobody would restart it
     std::fflush(nullptr);
     for (;;) pause(); // the machine ends this session's processes
 }

@@ -53,8 +53,8 @@ const char* exec_message(int err);
 [[noreturn]] void dos_exit(int code);
 
 // Asks the machine to restart (the reset entry): warm (reset flag 0x1234) or cold. On a board
-// the machine runs it does not return: the machine ends the session's processes. False on a
-// private board, which has no machine to restart it.
+// a machine serves (Board::machine) it does not return: the machine ends the session's
+// processes. False at once on any other board, which has no machine to restart it.
 bool machine_restart(bool warm);
 
 } // namespace pc

@@ -18,13 +18,17 @@ namespace pc {
 namespace {
 
 constexpr useconds_t kKeyWaitIdleUs = 1000;
+constexpr uint8_t kGreyKeyMark = 0xE0; // the ascii byte of a grey key beside its scan code
 
 // The extended key waiting for getch's second call, per process (as DOS keeps it per program).
 int g_pending_scan = -1;
 
+// A key with no character of its own: ascii 0, or 0xE0 beside a scan code (the grey keys of an
+// enhanced keyboard). 0xE0 with scan code 0 is the character alpha, typed with Alt and the
+// keypad or as text.
 bool is_extended(uint16_t code) {
     uint8_t lo = code & 0xFF;
-    return lo == 0x00 || lo == 0xE0;
+    return lo == 0x00 || (lo == kGreyKeyMark && (code >> 8) != 0);
 }
 
 // The console's input (text mode): the process's standard input, as a terminal sends it.

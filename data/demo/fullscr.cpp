@@ -1,6 +1,7 @@
 // FULLSCR.EXE of the demo drive: a whole-screen terminal program. It takes the alternate
 // screen, draws a framed box in colours with a few lines of text, waits for one key, and gives
 // the screen back as it found it.
+#include <cerrno>
 #include <cstdio>
 #include <termios.h>
 #include <unistd.h>
@@ -43,7 +44,9 @@ void wait_key() {
         tcsetattr(0, TCSANOW, &raw);
     }
     char c;
-    while (read(0, &c, 1) < 0) {
+    // Only an interruption is tried again: the end of input or a closed or broken terminal
+    // ends the wait.
+    while (read(0, &c, 1) < 0 && errno == EINTR) {
     }
     if (tty) tcsetattr(0, TCSANOW, &old);
 }

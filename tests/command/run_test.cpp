@@ -166,6 +166,23 @@ TEST_F(CommandRun, GotoJumpsAndAMissingLabelEndsTheBatch) {
     EXPECT_EQ(c("g").out, "yes\r\nLabel not found\r\n");
 }
 
+TEST_F(CommandRun, BatchErrorsAreNotHiddenByARedirection) {
+    // Like every other message of the interpreter, they go to standard error.
+    put("G.BAT", "@echo off\r\ngoto nowhere > NUL\r\n");
+    put("R.BAT", "@call r > NUL\r\n");
+    put("M.BAT", "@echo off\r\ndel M.BAT > NUL\r\necho never\r\n");
+    const struct {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"g", command::kMsgLabelNotFound},
+        {"r", command::kMsgNestedTooDeep},
+        {"m", command::kMsgBatchMissing},
+    };
+    for (const auto& k : cases)
+        EXPECT_NE(c(k.line).out.find(k.message), std::string::npos) << k.line;
+}
+
 TEST_F(CommandRun, CallReturnsAndABatchStartedWithoutCallReplacesTheRunningOne) {
     put("A.BAT", "@echo off\r\necho a1\r\ncall b x\r\necho a2 %1\r\nc\r\necho never\r\n");
     put("B.BAT", "echo b %1\r\n");
@@ -210,6 +227,17 @@ TEST_F(CommandRun, RedirectsToNulFilesAndFromFiles) {
     EXPECT_EQ(c("echo piped| prog cat").out, "piped\r\n");
     EXPECT_EQ(c("rem > NOT.TXT | nosuch").out, "");
     EXPECT_FALSE(exists("NOT.TXT"));
+}
+
+TEST_F(CommandRun, RedirectionsAndPipesLeaveNoExtraDescriptorsToAProgram) {
+    // The saved standard handles and a pipe's temporary files are the interpreter's own: a
+    // program that inherited them would hold the console open after it.
+    const std::string plain = c("prog fds").out;
+    EXPECT_EQ(c("prog fds > FDS.TXT").out, "");
+    EXPECT_EQ(get("FDS.TXT"), plain);
+    EXPECT_EQ(c("echo x | prog fds").out, plain);
+    EXPECT_EQ(c("echo x | prog cat | prog fds").out, plain);
+    EXPECT_EQ(c("prog fds < FDS.TXT").out, plain);
 }
 
 TEST_F(CommandRun, DirListsEntriesAndCountsThem) {

@@ -95,4 +95,12 @@ TEST(Options, TheDefaultDriveFollowsXdgDataHome) {
     std::filesystem::remove_all(tmpl);
 }
 
+TEST(Options, ADiskLessDriveCIsRefusedBeforeAnythingIsLaidOut) {
+    machine::Options opt;
+    std::string error;
+    ASSERT_TRUE(parse({"--drive", "C=,floppy"}, opt, error)) << error;
+    EXPECT_FALSE(machine::options_finish(opt, error));
+    EXPECT_NE(error.find("C: needs a directory"), std::string::npos) << error;
+}
+
 } // namespace

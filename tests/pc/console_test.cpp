@@ -305,6 +305,8 @@ TEST_F(ConsoleHandOnTest, KeysBecomeTerminalBytesAndLettersUtf8) {
         {0x0082, "\xc3\xa9"},     // e-acute from code page 437
         {0x00B3, "\xe2\x94\x82"}, // a box-drawing character typed with Alt and the keypad
         {0x0094, "\xc3\xb6"},
+        {0x00E0, "\xce\xb1"}, // alpha: 0xE0 with no scan code is a character, not a grey key
+        {0x48E0, "\x1b[A"},   // the grey Up of an enhanced keyboard
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

@@ -469,6 +469,20 @@ TEST_F(HostExecTest, NameIsFoundAlongTheHostPath) {
               run(pc::host_exec, "vpc-fixture-prog", {"signal", std::to_string(kSigSegv)}));
 }
 
+TEST_F(HostExecTest, ARelativePathEntryRunsTheFileTheSearchFound) {
+    // The search looks from this process's directory; the child, already in the DOS
+    // directory, must execute that same file.
+    mkdir("WORK");
+    ASSERT_EQ(0, pc::dos_chdir("C:\\WORK"));
+    ASSERT_EQ(0, setenv("PATH", ("hostbin2:" + old_path_).c_str(), 1));
+    const fs::path here = fs::current_path();
+    fs::current_path(top_);
+    const int16_t code = run(pc::host_exec, "vpc-fixture-prog", {"exit", "6"});
+    fs::current_path(here); // before anything can end the test
+    EXPECT_EQ(6, code);
+    EXPECT_EQ(real("WORK"), reported("cwd"));
+}
+
 TEST_F(HostExecTest, NameWithASlashIsTakenFromTheDosDirectory) {
     EXPECT_EQ(5, run(pc::host_exec, "bin/PROG.EXE", {"exit", "5"}));
     EXPECT_EQ("arg bin/PROG.EXE", report()[0]);
@@ -505,10 +519,21 @@ TEST_F(ExecTest, RestartOnAPrivateBoardAnswersFalse) {
     EXPECT_FALSE(pc::machine_restart(false));
     EXPECT_EQ(0, pc::board().restart);
     EXPECT_EQ(0, pc::board().reset_flag);
+    // A child of the board's creator (a program started by a shell that runs outside the
+    // machine) has no machine either, and must not wait for one.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) _exit(pc::machine_restart(true) ? 1 : 0);
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_EQ(0, pc::board().restart);
 }
 
 TEST_F(ExecTest, RestartOnAMachinesBoardAsksAndWaits) {
-    // A child process sees the board another process made: as a program under the machine.
+    // The machine marks the board it serves; a program under it asks and waits.
+    pc::board().machine = 1;
     for (const bool warm : {true, false}) {
         SCOPED_TRACE(warm ? "warm" : "cold");
         pc::board().restart = 0;

@@ -39,6 +39,7 @@ TEST_F(KeyboardTest, GetchGivesExtendedKeysAsZeroThenTheScanCode) {
         {pc::kKeyBackspace, {8}},   {0x1E61, {'a'}},
         {pc::kKeyUp, {0, 0x48}},    {pc::kKeyDelete, {0, 0x53}},
         {pc::kKeyAltF5, {0, 0x6C}}, {0x48E0, {0, 0x48}}, // grey arrow of an enhanced keyboard
+        {0x00E0, {0xE0}}, // alpha typed with Alt and the keypad: no grey key's mark
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

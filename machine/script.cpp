@@ -351,6 +351,15 @@ bool script_load(const std::string& path, Script& script, int& error_line, std::
     return script_parse(all.str(), script, error_line, reason);
 }
 
+// A key as the keyboard gives it with the shift flags held: with Ctrl, a letter is its
+// control code (Ctrl+C is 0x2E03), as the window sends it.
+uint16_t key_with_shift(uint16_t code, uint8_t shift) {
+    const uint8_t ascii = code & 0xFF;
+    if ((shift & pc::kShiftCtrl) && std::isalpha(ascii))
+        return static_cast<uint16_t>((code & 0xFF00) | (ascii & 0x1F));
+    return code;
+}
+
 bool script_batch(const Script& script, size_t first, size_t end, const std::string& snap_dir,
                   uint8_t& shift, std::vector<TimedEvent>& events, uint64_t& length_ms,
                   std::string& reason) {
@@ -370,7 +379,8 @@ bool script_batch(const Script& script, size_t first, size_t end, const std::str
             add(t, make_event(pc::EventKind::ButtonUp, c.a));
             break;
         case CommandKind::Key:
-            add(t, make_event(pc::EventKind::Key, c.a));
+            add(t,
+                make_event(pc::EventKind::Key, key_with_shift(static_cast<uint16_t>(c.a), shift)));
             t += kKeyGapMs;
             break;
         case CommandKind::Ctrl:
@@ -380,7 +390,8 @@ bool script_batch(const Script& script, size_t first, size_t end, const std::str
             break;
         case CommandKind::Type:
             for (char ch : c.text) {
-                add(t, make_event(pc::EventKind::Key, script_char_code(static_cast<uint8_t>(ch))));
+                uint16_t code = script_char_code(static_cast<uint8_t>(ch));
+                add(t, make_event(pc::EventKind::Key, key_with_shift(code, shift)));
                 t += kKeyGapMs;
             }
             break;

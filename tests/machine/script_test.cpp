@@ -203,7 +203,14 @@ TEST(ScriptBatch, TypedCharactersAreKeysWithTheirScanCodes) {
 
 TEST(ScriptBatch, CtrlSetsAndClearsItsShiftFlag) {
     expect_batch("ctrl down\nkey c\nctrl up\n",
-                 {{0, K::Shift, pc::kShiftCtrl}, {0, K::Key, 0x2E63}, {kGap, K::Shift, 0}}, kGap);
+                 {{0, K::Shift, pc::kShiftCtrl}, {0, K::Key, 0x2E03}, {kGap, K::Shift, 0}}, kGap);
+    // Held Ctrl makes letters control codes, typed ones too; other keys stay as they are.
+    expect_batch("ctrl down\ntype \"a1\"\nkey Enter\n",
+                 {{0, K::Shift, pc::kShiftCtrl},
+                  {0, K::Key, 0x1E01},
+                  {kGap, K::Key, 0x0231},
+                  {2 * kGap, K::Key, 0x1C0D}},
+                 3 * kGap, pc::kShiftCtrl);
     expect_batch("ctrl down\n", {{0, K::Shift, pc::kShiftCtrl}}, 0, pc::kShiftCtrl);
 }
 

@@ -6,6 +6,7 @@
 #include "pc/console.h"
 #include "pc/keyboard.h"
 #include "pc/video.h"
+#include "tests/pc/console_fixture.h"
 #include "tests/support/board_fixture.h"
 
 #include <gtest/gtest.h>
@@ -201,28 +202,7 @@ TEST_F(ConsoleOutTest, AnotherHandleIsRefused) {
 }
 
 // getch on the console (text mode) with standard input replaced by a pipe.
-class ConsoleInTest : public testsupport::BoardTest {
-  protected:
-    void SetUp() override {
-        BoardTest::SetUp();
-        ASSERT_EQ(pc::kModeText, pc::video_mode());
-        ASSERT_EQ(0, pipe(fds_));
-        saved_stdin_ = dup(STDIN_FILENO);
-        dup2(fds_[0], STDIN_FILENO);
-    }
-    void TearDown() override {
-        dup2(saved_stdin_, STDIN_FILENO);
-        close(saved_stdin_);
-        close(fds_[0]);
-        close(fds_[1]);
-        BoardTest::TearDown();
-    }
-    void type(const std::string& bytes) {
-        ASSERT_EQ(static_cast<ssize_t>(bytes.size()), write(fds_[1], bytes.data(), bytes.size()));
-    }
-    int fds_[2] = {-1, -1};
-    int saved_stdin_ = -1;
-};
+class ConsoleInTest : public ConsoleKeysTest {};
 
 TEST_F(ConsoleInTest, GetchDecodesUtf8IntoCodePage437) {
     struct Case {

@@ -2,6 +2,7 @@
 #include "pc/board.h"
 #include "pc/keyboard.h"
 #include "pc/video.h"
+#include "tests/pc/console_fixture.h"
 #include "tests/support/board_fixture.h"
 
 #include <fcntl.h>
@@ -69,34 +70,6 @@ TEST_F(KeyboardTest, ShiftFlagsAreWhatTheKeyboardLastSet) {
     pc::key_set_shift(0);
     EXPECT_EQ(0, pc::key_shift());
 }
-
-// In text mode getch reads the console: here a pipe in place of standard input.
-class ConsoleKeysTest : public testsupport::BoardTest {
-  protected:
-    void SetUp() override {
-        BoardTest::SetUp();
-        ASSERT_EQ(pc::kModeText, pc::video_mode());
-        ASSERT_EQ(0, pipe(fds_));
-        saved_stdin_ = dup(STDIN_FILENO);
-        dup2(fds_[0], STDIN_FILENO);
-    }
-    void TearDown() override {
-        dup2(saved_stdin_, STDIN_FILENO);
-        close(saved_stdin_);
-        close(fds_[0]);
-        if (fds_[1] >= 0) close(fds_[1]);
-        BoardTest::TearDown();
-    }
-    void type(const std::string& bytes) {
-        ASSERT_EQ(static_cast<ssize_t>(bytes.size()), write(fds_[1], bytes.data(), bytes.size()));
-    }
-    void hang_up() {
-        close(fds_[1]);
-        fds_[1] = -1;
-    }
-    int fds_[2] = {-1, -1};
-    int saved_stdin_ = -1;
-};
 
 TEST_F(ConsoleKeysTest, TerminalBytesBecomeDosKeys) {
     struct Case {

@@ -259,7 +259,7 @@ TEST_F(CommandRun, DirListsEntriesAndCountsThem) {
     EXPECT_NE(wide.out.find("A.TXT           [INNER]         LONGNAME.BAT"), std::string::npos)
         << wide.out;
     EXPECT_NE(c("dir *.XYZ").out.find("File not found"), std::string::npos);
-    EXPECT_EQ(c("dir Q:").out, "Invalid drive specification\r\n");
+    EXPECT_EQ(c("dir Q:").out, "Invalid drive\r\n");
 }
 
 TEST_F(CommandRun, CopiesDeletesRenamesAndMakesDirectories) {
@@ -386,8 +386,8 @@ TEST_F(CommandRun, ChangesDrivesAndDirectories) {
         {"cd a:", "A:\\X\r\n", "C:\\"},
         {"a:", "", "A:\\X"},
         {"c:", "", "C:\\"},
-        {"Q:", "Invalid drive specification\r\n", "C:\\"},
-        {"cd Q:\\", "Invalid drive specification\r\n", "C:\\"},
+        {"Q:", "Invalid drive\r\n", "C:\\"},
+        {"cd Q:\\", "Invalid drive\r\n", "C:\\"},
     };
     for (const Step& s : steps) {
         EXPECT_EQ(c(s.line).out, s.out) << s.line;

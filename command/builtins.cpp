@@ -13,7 +13,6 @@
 #include <cctype>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
 namespace command {
 
@@ -180,10 +179,7 @@ bool exists(const std::string& name) {
         std::string dir =
             sep == std::string::npos ? name.substr(0, name.find(':') + 1) : name.substr(0, sep);
         if (dir.empty() || dir.back() == ':') dir += '\\';
-        char host[pc::kHostPathBytes];
-        struct stat st {};
-        return pc::dos_host_path(dir.c_str(), host, sizeof host) == 0 && stat(host, &st) == 0 &&
-               S_ISDIR(st.st_mode);
+        return is_directory(dir);
     }
     pc::DosFind f{};
     return pc::dos_findfirst(name.c_str(), 0, &f) == 0;

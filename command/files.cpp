@@ -49,14 +49,6 @@ const char* error_text(int code, const char* fallback) {
     }
 }
 
-bool is_directory(const std::string& path) {
-    if (path.find_first_of("*?") != std::string::npos) return false;
-    char host[pc::kHostPathBytes];
-    struct stat st {};
-    return pc::dos_host_path(path.c_str(), host, sizeof host) == 0 && stat(host, &st) == 0 &&
-           S_ISDIR(st.st_mode);
-}
-
 bool has_wildcards(std::string_view s) {
     return s.find_first_of("*?") != std::string_view::npos;
 }
@@ -216,6 +208,14 @@ void copied(int count) {
 }
 
 } // namespace
+
+bool is_directory(const std::string& path) {
+    if (has_wildcards(path)) return false;
+    char host[pc::kHostPathBytes];
+    struct stat st {};
+    return pc::dos_host_path(path.c_str(), host, sizeof host) == 0 && stat(host, &st) == 0 &&
+           S_ISDIR(st.st_mode);
+}
 
 std::string apply_template(std::string_view name, std::string_view templ) {
     auto split = [](std::string_view s, std::string_view* base, std::string_view* ext) {

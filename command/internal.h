@@ -90,6 +90,8 @@ bool parse_redirects(std::string_view line, std::string* command, Redirect* r);
 // True when a DOS name is the null device: NUL in any case, with or without drive,
 // directory, extension or ":".
 bool is_null_device(std::string_view name);
+// True when a DOS path names an existing directory (never for a wildcard pattern).
+bool is_directory(const std::string& path);
 // True when a DOS name is the console device CON (redirecting to it changes nothing).
 bool is_console_device(std::string_view name);
 

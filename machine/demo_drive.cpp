@@ -89,9 +89,21 @@ void complain(const char* what, const std::string& path) {
     std::fprintf(stderr, "vpc: cannot %s %s: %s\n", what, path.c_str(), std::strerror(errno));
 }
 
-// Copies a file of the build onto the drive; says why when it cannot.
+// Whether to already is the copy of from that copy_host_file made: same size, permission
+// bits and modification time. Every boot refreshes the drive, and most boots find nothing
+// new to bring (COMMAND.COM alone is megabytes).
+bool is_copy_of(const std::string& from, const std::string& to) {
+    struct stat a {
+    }, b{};
+    return stat(from.c_str(), &a) == 0 && stat(to.c_str(), &b) == 0 && S_ISREG(b.st_mode) &&
+           a.st_size == b.st_size && (a.st_mode & 07777) == (b.st_mode & 07777) &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Copies a file of the build onto the drive unless it is there already; says why when it
+// cannot.
 bool install(const std::string& from, const std::string& to) {
-    if (copy_host_file(from, to)) return true;
+    if (is_copy_of(from, to) || copy_host_file(from, to)) return true;
     complain("install", to + " from " + from);
     return false;
 }
@@ -154,7 +166,9 @@ bool copy_host_file(const std::string& from, const std::string& to) {
     std::string bytes;
     if (!read_host_file(from, bytes)) return false;
     if (!write_host_file(to, bytes, st.st_mode & 07777)) return false;
-    return chmod(to.c_str(), st.st_mode & 07777) == 0; // past the umask
+    if (chmod(to.c_str(), st.st_mode & 07777) != 0) return false; // past the umask
+    const timespec times[2] = {st.st_atim, st.st_mtim}; // the copy carries the source's time
+    return utimensat(AT_FDCWD, to.c_str(), times, 0) == 0;
 }
 
 bool drive_has_command(const std::string& c_dir) {

@@ -34,7 +34,8 @@ bool system_files_refresh(const std::string& c_dir);
 // case when there is one, else the directory and the name as given.
 std::string host_entry(const std::string& dir, const std::string& name);
 // Copies a host file over another, atomically (a new file renamed into place), keeping the
-// source's permission bits (the execute bit). False with errno when it cannot.
+// source's permission bits (the execute bit) and modification time. False with errno when it
+// cannot.
 bool copy_host_file(const std::string& from, const std::string& to);
 
 } // namespace machine

@@ -100,6 +100,17 @@ TEST_F(DemoDriveTest, RefreshWritesOverAnOldCopyInWhateverCaseItHas) {
               read_all(fs::path(machine::built::kDataDir) / "tiny.fnt"));
 }
 
+TEST_F(DemoDriveTest, ARefreshWithNothingNewCopiesNothing) {
+    ASSERT_TRUE(machine::system_files_refresh(dir));
+    struct stat first {};
+    ASSERT_EQ(stat((dir / "COMMAND.COM").c_str(), &first), 0);
+    ASSERT_TRUE(machine::system_files_refresh(dir));
+    struct stat again {};
+    ASSERT_EQ(stat((dir / "COMMAND.COM").c_str(), &again), 0);
+    EXPECT_EQ(first.st_ino, again.st_ino); // not written anew
+    EXPECT_EQ(read_all(dir / "COMMAND.COM"), read_all(machine::built::kCommandPath));
+}
+
 TEST_F(DemoDriveTest, LayoutLeavesTheUsersOtherFilesAlone) {
     fs::create_directories(dir / "DEMO");
     { std::ofstream(dir / "DEMO" / "MINE.TXT") << "keep"; }

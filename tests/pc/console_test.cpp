@@ -220,15 +220,7 @@ TEST_F(ConsoleInTest, GetchDecodesUtf8IntoCodePage437) {
         {"\x94\x85", {0x94, 0x85}},         // code page 437 typed as it is
         {"\xc0\xaf", {0xC0, 0xAF}},         // an overlong form is no character
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        type(c.typed);
-        for (int key : c.keys) {
-            EXPECT_TRUE(pc::kbhit());
-            EXPECT_EQ(key, pc::getch());
-        }
-        EXPECT_FALSE(pc::kbhit());
-    }
+    for (const Case& c : cases) expect_keys(c.typed, c.keys);
 }
 
 TEST_F(ConsoleInTest, WaitingForAKeyLetsTheVirtualClockMoveToIdle) {

@@ -90,15 +90,7 @@ TEST_F(ConsoleKeysTest, TerminalBytesBecomeDosKeys) {
         {"\x1b[1", {0x1B, '[', '1'}}, // a sequence cut short
         {"\x85", {0x85}},             // code page 437 letters pass as they are
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        type(c.typed);
-        for (int key : c.keys) {
-            EXPECT_TRUE(pc::kbhit());
-            EXPECT_EQ(key, pc::getch());
-        }
-        EXPECT_FALSE(pc::kbhit());
-    }
+    for (const Case& c : cases) expect_keys(c.typed, c.keys);
 }
 
 TEST_F(ConsoleKeysTest, TheEndOfInputIsMinusOne) {

@@ -23,6 +23,9 @@ constexpr mode_t kTextFileMode = 0644;
 // The data files of the system, from the build's data folder into C:\VOLPANE.
 constexpr const char* kSystemDataFiles[] = {"helvbld.fnt", "tiny.fnt",    "msdos.fnt",
                                             "VL9.ICN",     "FOLDERS.ICN", "VL9TMP.ICN"};
+// The demo desktop and configuration, from the build's data folder into C:\VOLPANE when a new
+// drive is laid out.
+constexpr const char* kDesktopFiles[] = {"MAIN.GRP", "GF1.GRP", "SETUP.CFG"};
 
 // Makes a folder of C: (in whatever case it already exists in); its host path, or "".
 std::string make_dir(const std::string& parent, const char* name) {
@@ -180,7 +183,8 @@ bool demo_drive_layout(const std::string& c_dir) {
     bool ok = true;
     std::string dos = make_dir(c_dir, "DOS");
     std::string demo = make_dir(c_dir, "DEMO");
-    if (make_dir(c_dir, "VOLPANE").empty() || dos.empty() || demo.empty()) {
+    std::string home = make_dir(c_dir, "VOLPANE");
+    if (home.empty() || dos.empty() || demo.empty()) {
         complain("make the folders of", c_dir);
         return false;
     }
@@ -198,6 +202,16 @@ bool demo_drive_layout(const std::string& c_dir) {
     if (!write_host_file(vl9, vl9_bat_text(kDemoShellDir, kDemoPathDir), kTextFileMode)) {
         complain("write", vl9);
         ok = false;
+    }
+    // The desktop the shell starts with: the user's data from now on, so laid out here only
+    // and never brought again by the refresh at every boot.
+    for (const char* name : kDesktopFiles) {
+        std::string from = std::string(built::kDataDir) + "/" + name;
+        std::string to = host_entry(home, name);
+        if (!copy_host_file(from, to)) {
+            complain("lay out", to + " from " + from);
+            ok = false;
+        }
     }
     return install_demo_programs(demo) && ok;
 }

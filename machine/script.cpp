@@ -299,8 +299,16 @@ bool script_parse_line(const std::string& raw, int line, ScriptCommand& cmd, boo
             return false;
         }
         cmd.kind = CommandKind::UntilText;
+    } else if (verb == "until" && w.size() >= 2 && w[1] == "mode") {
+        if (w.size() < 3 || w.size() > 4 || (w[2] != "graphics" && w[2] != "text") ||
+            (w.size() == 4 && !parse_seconds(w[3], cmd.timeout_s))) {
+            reason = "until mode takes graphics or text and at most a number of seconds";
+            return false;
+        }
+        cmd.a = w[2] == "graphics" ? pc::kModeGraphics : pc::kModeText;
+        cmd.kind = CommandKind::UntilMode;
     } else if (verb == "until") {
-        reason = "until takes text or idle";
+        reason = "until takes text, idle or mode";
         return false;
     } else if (verb == "snap") {
         if (!args(1)) return false;
@@ -408,6 +416,7 @@ bool script_batch(const Script& script, size_t first, size_t end, const std::str
         }
         case CommandKind::UntilText:
         case CommandKind::UntilIdle:
+        case CommandKind::UntilMode:
         case CommandKind::Quit: break;
         }
     }
@@ -450,7 +459,8 @@ StepResult queue_batch(ScriptRun& run) {
     const std::vector<ScriptCommand>& cmds = run.script.commands;
     size_t end = run.next;
     while (end < cmds.size() && cmds[end].kind != CommandKind::UntilText &&
-           cmds[end].kind != CommandKind::UntilIdle && cmds[end].kind != CommandKind::Quit)
+           cmds[end].kind != CommandKind::UntilIdle && cmds[end].kind != CommandKind::UntilMode &&
+           cmds[end].kind != CommandKind::Quit)
         ++end;
     std::vector<TimedEvent> events;
     uint64_t length = 0;
@@ -483,6 +493,7 @@ StepResult queue_batch(ScriptRun& run) {
 // Whether the `until` that ends the batch holds now.
 bool until_holds(const ScriptCommand& c, const ConsoleView& console) {
     if (c.kind == CommandKind::UntilText) return text_screen_shows(pc::video_text(), c.text);
+    if (c.kind == CommandKind::UntilMode) return pc::video_mode() == c.a;
     if (pc::clock_idle()) return true;
     return console.host_has_console && console.console_quiet_ms >= pc::kIdleAfterMs;
 }
@@ -535,7 +546,10 @@ StepResult script_step(ScriptRun& run, const ConsoleView& console) {
             if (waited_s < u.timeout_s) return StepResult::Running;
             char why[kReasonBytes];
             std::snprintf(why, sizeof why, "%s did not come within %g s",
-                          u.kind == CommandKind::UntilText ? "the text" : "idle", u.timeout_s);
+                          u.kind == CommandKind::UntilText   ? "the text"
+                          : u.kind == CommandKind::UntilMode ? "the video mode"
+                                                             : "idle",
+                          u.timeout_s);
             std::string reason = why;
             if (u.kind == CommandKind::UntilText) reason += ": \"" + u.text + "\"";
             return fail(run, u.line, reason);

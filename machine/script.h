@@ -30,6 +30,7 @@ enum class CommandKind : uint8_t {
     Type,      // text = the characters (code page 437)
     UntilText, // text = what to look for (code page 437), timeout_s
     UntilIdle, // timeout_s
+    UntilMode, // a = the video mode (0x12 or 3), timeout_s
     Snap,      // text = the picture's name
     Quit,
 };

@@ -8,6 +8,7 @@
 #include "machine/terminal.h"
 #include "pc/board.h"
 #include "pc/clock.h"
+#include "pc/video.h"
 
 #include <csignal>
 #include <cstdio>
@@ -31,10 +32,15 @@ struct Pace {
     uint64_t console_active_ms = 0; // board time the console last wrote or read
 };
 
-// Whether no program of the system has moved the time (or read the input) for a while.
+// Whether no program of the system has moved the time (or read the input) for a while. In
+// graphics mode a program of the system owns the screen and moves the virtual time itself: a
+// pause of its own (drawing under a loaded host, a child starting) is not a host program on
+// the console, and pacing then would deliver a script's next events before it had read the
+// ones before them.
 bool host_has_console() {
     if (pc::clock_is_virtual())
-        return wall_ns() - pc::clock_last_move_wall_ns() > kPaceAfterMs * kNsPerMs;
+        return pc::video_mode() != pc::kModeGraphics &&
+               wall_ns() - pc::clock_last_move_wall_ns() > kPaceAfterMs * kNsPerMs;
     return pc::clock_ms() - pc::board().clock.last_poll_ms > kPaceAfterMs;
 }
 

@@ -23,6 +23,7 @@ bool g_created = false;   // this process made it (and removes its name on close
 int g_private_serial = 0; // tells apart the private boards one process makes
 
 constexpr const char* kBoardEnv = "VPC_BOARD";
+constexpr int kPrivateNameTries = 1000; // private names tried before board_create gives up
 
 Board* map_board(int fd) {
     void* p = mmap(nullptr, sizeof(Board), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -96,13 +97,20 @@ uint64_t wall_ns() {
 bool board_create(const BoardOptions& opt) {
     board_close();
     char name[kBoardNameBytes];
+    int fd = -1;
     if (opt.name) {
         std::snprintf(name, sizeof name, "%s", opt.name);
+        fd = shm_open(name, O_RDWR | O_CREAT | O_EXCL, 0600);
     } else {
-        std::snprintf(name, sizeof name, "/vpc-%d-%d", static_cast<int>(getpid()),
-                      ++g_private_serial);
+        // A private name may still be taken by a board that a process of the same number left
+        // behind (one that was killed): the next number of the series is tried then.
+        for (int tries = 0; fd < 0 && tries < kPrivateNameTries; ++tries) {
+            std::snprintf(name, sizeof name, "/vpc-%d-%d", static_cast<int>(getpid()),
+                          ++g_private_serial);
+            fd = shm_open(name, O_RDWR | O_CREAT | O_EXCL, 0600);
+            if (fd < 0 && errno != EEXIST) break;
+        }
     }
-    int fd = shm_open(name, O_RDWR | O_CREAT | O_EXCL, 0600);
     if (fd < 0) return false;
     Board* b = nullptr;
     if (ftruncate(fd, sizeof(Board)) == 0) b = map_board(fd);

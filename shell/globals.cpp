@@ -2,3 +2,15 @@
 #include "shell/globals.h"
 
 uint8_t* tiny = nullptr;
+
+OBJECTE* obj = nullptr;
+int16_t nobj = 0;
+
+FOLDER* desk = nullptr;
+FOLDER* grp = nullptr;
+FOLDER* active = nullptr;
+
+CONFIG cfg{};
+
+WINDOW wa{};
+GBUTTON g1{}, g2{}, g3{};

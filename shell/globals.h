@@ -1,7 +1,10 @@
 // The shell's own globals, shared by its parts and, through the routine table, its modules.
 #pragma once
 
+#include "shell/records.h"
+#include "toolkit/button.h"
 #include "toolkit/font.h"
+#include "toolkit/window.h"
 
 #include <cstdint>
 
@@ -11,3 +14,21 @@ constexpr int kTinyFontBytes = kFontBytes;
 // The small font of help lines and object descriptions (kTinyFontBytes); null until start-up
 // loads it.
 extern uint8_t* tiny;
+
+// The objects of the active folder (kMaxObjects records, from the far heap) and their count.
+extern OBJECTE* obj;
+extern int16_t nobj;
+
+// The list of open folders: desk the desktop (first node), grp the top window (last node),
+// active the folder that receives commands and whose objects are in obj.
+extern FOLDER* desk;
+extern FOLDER* grp;
+extern FOLDER* active;
+
+// The configuration (SETUP.CFG, colours packed as getconfig leaves them).
+extern CONFIG cfg;
+
+// After a repaint: the top window (wa), its close (g1) and folder-menu (g2) buttons, and the
+// desktop menu button (g3); the event loop hit-tests against them.
+extern WINDOW wa;
+extern GBUTTON g1, g2, g3;

@@ -111,6 +111,66 @@ TEST_F(DemoDriveTest, ARefreshWithNothingNewCopiesNothing) {
     EXPECT_EQ(read_all(dir / "COMMAND.COM"), read_all(machine::built::kCommandPath));
 }
 
+// A little-endian word of a file's bytes.
+int word_at(const std::string& b, size_t at) {
+    return static_cast<int16_t>(static_cast<uint8_t>(b[at]) |
+                                (static_cast<uint8_t>(b[at + 1]) << 8));
+}
+
+TEST_F(DemoDriveTest, ANewDriveGetsTheDemoDesktopAndConfiguration) {
+    ASSERT_TRUE(machine::demo_drive_layout(dir));
+    constexpr size_t kHeader = 10, kObject = 1147;
+    const std::string main_grp = read_all(dir / "VOLPANE" / "MAIN.GRP");
+    ASSERT_GE(main_grp.size(), kHeader);
+    EXPECT_EQ(static_cast<uint8_t>(main_grp[0]), 0xFE);
+    const size_t n = static_cast<uint8_t>(main_grp[1]);
+    EXPECT_GE(n, 5u);
+    EXPECT_LE(n, 25u);
+    EXPECT_EQ(main_grp.size(), kHeader + n * kObject);
+    EXPECT_EQ(word_at(main_grp, 2), 0);
+    EXPECT_EQ(word_at(main_grp, 4), 0);
+    EXPECT_EQ(word_at(main_grp, 6), 639);
+    EXPECT_EQ(word_at(main_grp, 8), 459);
+    // Its folder object opens GF1.GRP, which is there too.
+    bool folder_found = false;
+    for (size_t i = 0; i < n; ++i) {
+        const std::string o = main_grp.substr(kHeader + i * kObject, kObject);
+        if (word_at(o, 1145) == 0x20) {
+            EXPECT_STREQ(o.c_str() + 1080, "GF1.GRP");
+            folder_found = true;
+        }
+    }
+    EXPECT_TRUE(folder_found);
+    const std::string gf1 = read_all(dir / "VOLPANE" / "GF1.GRP");
+    ASSERT_GE(gf1.size(), kHeader);
+    EXPECT_EQ(static_cast<uint8_t>(gf1[0]), 0xFE);
+    EXPECT_EQ(gf1.size(), kHeader + static_cast<uint8_t>(gf1[1]) * kObject);
+
+    const std::string cfg = read_all(dir / "VOLPANE" / "SETUP.CFG");
+    ASSERT_EQ(cfg.size(), 106u);
+    EXPECT_EQ(cfg.substr(0, 6), std::string("\x03\x08\x01\x0F\x00\x07", 6));
+    EXPECT_EQ(word_at(cfg, 6), 700);
+    for (size_t at = 8; at < 16; at += 2) EXPECT_EQ(word_at(cfg, at), 0) << at;
+    EXPECT_EQ(cfg.substr(16, 30), std::string(30, '\0'));
+    EXPECT_EQ(cfg.substr(46, 30), "C:\\DOS" + std::string(24, '\0'));
+    EXPECT_EQ(cfg.substr(76, 30), "C:\\WIN" + std::string(24, '\0'));
+}
+
+TEST_F(DemoDriveTest, LaterBootsKeepTheUsersDesktop) {
+    // The first boot lays the drive out and refreshes it; a later one only refreshes it.
+    ASSERT_TRUE(machine::demo_drive_layout(dir));
+    ASSERT_TRUE(machine::system_files_refresh(dir));
+    const std::string changed = std::string("\xFE\x00\x00\x00\x00\x00\x7F\x02\xCB\x01", 10);
+    { std::ofstream(dir / "VOLPANE" / "MAIN.GRP", std::ios::binary | std::ios::trunc) << changed; }
+    { std::ofstream(dir / "VOLPANE" / "SETUP.CFG", std::ios::binary | std::ios::trunc) << "mine"; }
+    fs::remove(dir / "VOLPANE" / "GF1.GRP"); // the user deleted the folder
+    ASSERT_TRUE(machine::drive_has_command(dir));
+    ASSERT_TRUE(machine::system_files_refresh(dir));
+    EXPECT_EQ(read_all(dir / "VOLPANE" / "MAIN.GRP"), changed);
+    EXPECT_EQ(read_all(dir / "VOLPANE" / "SETUP.CFG"), "mine");
+    EXPECT_FALSE(fs::exists(dir / "VOLPANE" / "GF1.GRP"));
+}
+
 TEST_F(DemoDriveTest, LayoutLeavesTheUsersOtherFilesAlone) {
     fs::create_directories(dir / "DEMO");
     { std::ofstream(dir / "DEMO" / "MINE.TXT") << "keep"; }

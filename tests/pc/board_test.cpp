@@ -4,6 +4,7 @@
 #include "pc/video.h"
 #include "tests/support/board_fixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -99,6 +101,23 @@ TEST(BoardPrivate, ClosingRemovesTheName) {
     pc::board_close();
     EXPECT_FALSE(pc::board_attach(name.c_str()));
     EXPECT_EQ(std::getenv("VPC_BOARD"), nullptr);
+}
+
+TEST(BoardPrivate, ANameLeftBehindByAnEarlierProcessIsPassedOver) {
+    // Boards a killed process of the same number left behind: the first names of the series.
+    std::vector<std::string> stale;
+    for (int k = 1; k <= 40; ++k) {
+        stale.push_back("/vpc-" + std::to_string(getpid()) + "-" + std::to_string(k));
+        int fd = shm_open(stale.back().c_str(), O_RDWR | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        close(fd);
+    }
+    const bool made = pc::board_create({});
+    const std::string name = made ? pc::board().name : "";
+    pc::board_close();
+    for (const std::string& n : stale) shm_unlink(n.c_str());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(std::find(stale.begin(), stale.end(), name), stale.end()) << name;
 }
 
 } // namespace

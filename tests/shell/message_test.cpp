@@ -37,27 +37,7 @@ constexpr uint64_t kAnswerAtMs = 320; // the left press that answers, from the c
 constexpr uint64_t kReleaseAtMs = 2000;
 constexpr uint64_t kSnapshotAtMs = 150; // while the box is open and no button is pressed
 
-class MessageTest : public shelltest::ShellTest {
-  protected:
-    void queue(uint64_t at_ms, pc::EventKind kind, int a, int b = 0) {
-        pc::Event ev{};
-        ev.kind = kind;
-        ev.a = a;
-        ev.b = b;
-        ASSERT_TRUE(pc::event_queue(ev_at(ev, at_ms)));
-    }
-    pc::Event ev_at(pc::Event ev, uint64_t at_ms) const {
-        ev.due_ms = t0_ + at_ms;
-        return ev;
-    }
-    void queue_snapshot(uint64_t at_ms, const std::string& path) {
-        pc::Event ev{};
-        ev.kind = pc::EventKind::Snapshot;
-        std::strncpy(ev.path, path.c_str(), sizeof ev.path - 1);
-        ASSERT_TRUE(pc::event_queue(ev_at(ev, at_ms)));
-    }
-    uint64_t t0_ = 0;
-};
+using MessageTest = shelltest::ShellTest;
 
 Picture plane_copy() {
     const uint8_t* p = pc::video_plane();

@@ -1,9 +1,11 @@
 // What the shell's tests share: a fresh host directory made current before the board is
 // created (so that its C: drive is that directory), a board in graphics mode with the mouse
-// driver reset, and small fonts made here in the bold table and behind tiny.
+// driver reset, small fonts made here in the bold table and behind tiny, and input events
+// queued on the board's clock relative to the moment the test calls start_clock().
 #pragma once
 
 #include "pc/board.h"
+#include "pc/clock.h"
 #include "pc/video.h"
 #include "shell/globals.h"
 #include "tests/support/board_fixture.h"
@@ -15,6 +17,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -64,8 +67,35 @@ class ShellTest : public testsupport::BoardTest {
         std::filesystem::current_path(home_);
         std::filesystem::remove_all(dir_);
     }
+    // Makes now the origin of the times given to the queue_ routines.
+    void start_clock() { t0_ = pc::clock_ms(); }
+    // Queues one input event due at_ms after start_clock().
+    void queue(uint64_t at_ms, pc::EventKind kind, int a, int b = 0) {
+        pc::Event ev{};
+        ev.due_ms = t0_ + at_ms;
+        ev.kind = kind;
+        ev.a = a;
+        ev.b = b;
+        ASSERT_TRUE(pc::event_queue(ev));
+    }
+    void queue_move(uint64_t at_ms, int x, int y) { queue(at_ms, pc::EventKind::MouseMove, x, y); }
+    // button: 0 left, 1 right, 2 middle.
+    void queue_button(uint64_t at_ms, int button, bool down) {
+        queue(at_ms, down ? pc::EventKind::ButtonDown : pc::EventKind::ButtonUp, button);
+    }
+    void queue_key(uint64_t at_ms, uint16_t code) { queue(at_ms, pc::EventKind::Key, code); }
+    // A snapshot of the screen written to path when it falls due.
+    void queue_snapshot(uint64_t at_ms, const std::string& path) {
+        pc::Event ev{};
+        ev.due_ms = t0_ + at_ms;
+        ev.kind = pc::EventKind::Snapshot;
+        std::strncpy(ev.path, path.c_str(), sizeof ev.path - 1);
+        ASSERT_TRUE(pc::event_queue(ev));
+    }
+
     std::filesystem::path home_, dir_;
     uint8_t tiny_[kTinyFontBytes];
+    uint64_t t0_ = 0;
 };
 
 } // namespace shelltest

@@ -1,0 +1,22 @@
+// The desktop's repaint: the status bar, then the desktop and every open folder window with
+// its objects, all read again from the folder files.
+#pragma once
+
+#include "shell/records.h"
+#include "toolkit/button.h"
+
+#include <cstdint>
+
+// The glyphs of the folder-menu button (od) and the desktop-menu button (ou).
+extern const uint8_t od[kGlyphBytes];
+extern const uint8_t ou[kGlyphBytes];
+
+// The status bar and the desktop menu button.
+constexpr int kStatusY1Px = 460;
+constexpr int kDeskMenuXPx = 625, kDeskMenuYPx = 462;
+// Inactive folder windows' colours (bar 7, text 8).
+constexpr int16_t kInactiveWindowClr = 0x78;
+
+// Repaints the status bar and the folders from fol to the top of the list (desk: everything),
+// moving the active folder to the top first. 0.
+int16_t drwdesktop(FOLDER* fol);

@@ -1,0 +1,61 @@
+// Opening and launching objects: the press animation of the icon, then a folder object opened
+// as a new top window (unless its window is open already).
+#include "shell/execobj.h"
+
+#include "pc/clock.h"
+#include "shell/folder.h"
+#include "shell/globals.h"
+#include "shell/message.h"
+#include "toolkit/graph.h"
+#include "toolkit/icon.h"
+#include "toolkit/mouse.h"
+
+namespace {
+
+// The press animation: a sunken frame one pixel deep round the icon, the icon one pixel right
+// and down in it for a moment, then the place cleared and the icon back where it was.
+constexpr int kFrameOutsetPx = 1;            // frame from x - 1, y - 1
+constexpr int kFrameFarPx = kIconSidePx + 2; // to x + 34, y + 34
+constexpr int kPressShiftPx = 1;             // the icon pressed in
+constexpr int kSunken = 1;
+constexpr int kFrameDepthPx = 1;
+constexpr uint32_t kPressShownMs = 200;
+constexpr int kWindowFace = 7; // a folder window's client area
+
+// Plays the press animation for object n of the active folder.
+void press_animation(const OBJECTE& o) {
+    mouse_off();
+    const int x = active->x1 + o.x, y = active->y1 + o.y;
+    const int bg = active == desk ? cfg.col[kColBackground] : kWindowFace;
+    const int x1 = x - kFrameOutsetPx, y1 = y - kFrameOutsetPx;
+    const int x2 = x + kFrameFarPx, y2 = y + kFrameFarPx;
+    bony(x1, y1, x2, y2, bg, kSunken, kFrameDepthPx);
+    icodrw(x + kPressShiftPx, y + kPressShiftPx, o.dat);
+    pc::delay(kPressShownMs);
+    box(x1, y1, x2, y2, bg);
+    icodrw(x, y, o.dat);
+    mouse_on();
+}
+
+} // namespace
+
+int16_t execobj(int16_t n, int16_t f) {
+    // An index outside the loaded objects opens nothing.
+    if (!obj || !active || n < 0 || n >= nobj || n >= kMaxObjects) return -1;
+    const OBJECTE& o = obj[n];
+    if (f) press_animation(o);
+
+    if (o.st & kStFolder) {
+        if (folder_find(o.pth)) {
+            missatge("I can't open this folder.", "This folder is currently open!", " Ok ",
+                     nullptr);
+            return -1;
+        }
+        folderset(n);
+        active = grp;
+        return 0;
+    }
+    // A program object: the confirmation ("Launch this object ?" when cfg.chk[0] is 0) and
+    // the launch itself (exec_dos) are not part of this build yet.
+    return 0;
+}

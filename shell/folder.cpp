@@ -1,0 +1,292 @@
+// Folders: the list of open folder windows (opening a folder object as a new top window, the
+// window under a point) and the folder files behind them, read whole into obj/nobj and written
+// whole from them. A folder file is trusted for nothing: its header is checked before anything
+// is taken from it, only whole records are loaded and every text field is ended.
+#include "shell/folder.h"
+
+#include "pc/arena.h"
+#include "pc/clock.h"
+#include "pc/doserror.h"
+#include "pc/dosfile.h"
+#include "shell/elog.h"
+#include "shell/globals.h"
+#include "shell/internal.h"
+#include "shell/message.h"
+#include "toolkit/conv.h"
+#include "toolkit/font.h"
+#include "toolkit/graph.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using shell::field_end;
+using shell::field_set;
+using shell::same_name;
+
+// The status-bar panels loadfolder paints: the folder's title, then its object count.
+constexpr int kPanelSunken = 1;
+constexpr int kPanelDepthPx = 1;
+constexpr int kPanelFace = 7;
+constexpr int kTitleX1Px = 5, kTitleY1Px = 463, kTitleX2Px = 200, kTitleY2Px = 476;
+constexpr int kTitleTextXPx = 10, kTitleTextYPx = 466, kTitleTextColour = 1;
+constexpr int kCountX1Px = 205, kCountY1Px = 463, kCountX2Px = 235, kCountY2Px = 476;
+constexpr int kCountTextXPx = 210, kCountTextYPx = 466, kCountTextColour = 8;
+
+// Where savefolder writes a folder before it replaces the old file with it.
+constexpr const char* kSaveScratchFile = "VL9GRP.TMP";
+
+// rndfile's wait before it reads the clock again when its name is taken.
+constexpr uint32_t kRndRetryMs = 10;
+
+// An 8.3 name: up to 8 characters, then optionally a dot and up to 3.
+constexpr int kNameBaseChars = 8;
+constexpr int kNameExtChars = 3;
+
+constexpr char kBell = 7;
+
+// Sounds the console bell: BEL written to standard output, at once.
+void bell() {
+    std::fputc(kBell, stdout);
+    std::fflush(stdout);
+}
+
+// True for a character a bare DOS file name may hold (the dot is handled by the caller).
+bool name_char_ok(unsigned char c) {
+    if (c <= ' ' || c == 0x7F) return false;
+    return std::strchr("\"*+,/:;<=>?[\\]|.", c) == nullptr;
+}
+
+// Sets the record's rectangle.
+void set_rect(FOLDER* fol, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    fol->x1 = x1;
+    fol->y1 = y1;
+    fol->x2 = x2;
+    fol->y2 = y2;
+}
+
+// A little-endian word of a file's bytes.
+int16_t word_at(const uint8_t* p) {
+    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+}
+
+void put_word(uint8_t* p, int16_t v) {
+    const uint16_t u = static_cast<uint16_t>(v);
+    p[0] = static_cast<uint8_t>(u & 0xFF);
+    p[1] = static_cast<uint8_t>(u >> 8);
+}
+
+// Ends every text field of an object read from a file.
+void end_fields(OBJECTE& o) {
+    field_end(o.icn);
+    field_end(o.ico);
+    field_end(o.des1);
+    field_end(o.des2);
+    field_end(o.pth);
+    field_end(o.par);
+}
+
+// Reads up to bytes, going on after short reads: the count read (short only at the end of the
+// file or on an error).
+uint32_t read_full(int fd, void* buf, uint32_t bytes) {
+    uint32_t done = 0;
+    while (done < bytes) {
+        const int32_t n = pc::dos_read(fd, static_cast<uint8_t*>(buf) + done, bytes - done);
+        if (n <= 0) break;
+        done += static_cast<uint32_t>(n);
+    }
+    return done;
+}
+
+// Writes bytes in full: true when every byte went out.
+bool write_full(int fd, const void* buf, uint32_t bytes) {
+    uint32_t done = 0;
+    while (done < bytes) {
+        const int32_t n = pc::dos_write(fd, static_cast<const uint8_t*>(buf) + done, bytes - done);
+        if (n <= 0) return false;
+        done += static_cast<uint32_t>(n);
+    }
+    return true;
+}
+
+// The box for a file that is not a folder file; the title is read within its field.
+void not_a_folder(const FOLDER* fol) {
+    char title[kFolderTitleBytes];
+    field_set(title, fol->txt);
+    missatge("This is not a valid folder", title, " Ok ", nullptr);
+}
+
+// The sunken status-bar panels of loadfolder.
+void title_panel(const FOLDER* fol) {
+    char title[kFolderTitleBytes];
+    field_set(title, fol->txt);
+    bony(kTitleX1Px, kTitleY1Px, kTitleX2Px, kTitleY2Px, kPanelFace, kPanelSunken, kPanelDepthPx);
+    text(kTitleTextXPx, kTitleTextYPx, kTitleTextColour, title);
+}
+
+void count_panel() {
+    char num[kI2aBufBytes];
+    i2a(static_cast<uint16_t>(nobj), num);
+    bony(kCountX1Px, kCountY1Px, kCountX2Px, kCountY2Px, kPanelFace, kPanelSunken, kPanelDepthPx);
+    text(kCountTextXPx, kCountTextYPx, kCountTextColour, num);
+}
+
+} // namespace
+
+int16_t folderset(int16_t n) {
+    if (!obj || n < 0 || n >= nobj || n >= kMaxObjects) return 0;
+    auto* node = static_cast<FOLDER*>(pc::farmalloc(sizeof(FOLDER)));
+    if (!node) {
+        bell();
+        missatge("I can't open new folder", "Not enough memory", " Ok ", nullptr);
+        return 0;
+    }
+    std::memset(node, 0, sizeof *node);
+    const OBJECTE& o = obj[n];
+    char title[kFolderTitleBytes];
+    const size_t l1 = strnlen(o.des1, sizeof o.des1 - 1);
+    const size_t l2 = strnlen(o.des2, sizeof o.des2 - 1);
+    static_assert(kObjDesBytes * 2 <= kFolderTitleBytes, "des1, a space and des2 fit the title");
+    std::memcpy(title, o.des1, l1);
+    title[l1] = ' ';
+    std::memcpy(title + l1 + 1, o.des2, l2);
+    title[l1 + 1 + l2] = 0;
+    field_set(node->txt, title);
+    // A path too long for the file field is left out rather than cut into another name: the
+    // empty name is refused when the folder is loaded.
+    if (strnlen(o.pth, sizeof o.pth) < sizeof node->file) field_set(node->file, o.pth);
+    node->bef = grp;
+    node->next = nullptr;
+    if (grp) grp->next = node;
+    grp = node;
+    elog(">FolderSet");
+    return 0;
+}
+
+int16_t folderman(FOLDER* fol, int16_t x, int16_t y) {
+    for (; fol; fol = fol->bef) {
+        if (fol->x1 <= x && x <= fol->x2 && fol->y1 <= y && y <= fol->y2) {
+            if (fol == active) return 0;
+            active = fol;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int16_t loadfolder(FOLDER* fol) {
+    if (!fol) return -1;
+    title_panel(fol);
+    if (!folder_name_ok(fol->file)) {
+        not_a_folder(fol);
+        return -1;
+    }
+    const int fd = pc::dos_open(fol->file, pc::OpenMode::Read, pc::FileMode::Binary);
+    if (fd < 0) {
+        const int err = pc::dos_error();
+        // A file that is there but will not open (no handle free, no access) is never
+        // replaced by an empty one: the folder is skipped as it stands.
+        if (err != pc::kErrFileNotFound && err != pc::kErrPathNotFound) return -1;
+        nobj = 0;
+        if (fol == desk) {
+            set_rect(fol, kDeskX1, kDeskY1, kDeskX2, kDeskY2);
+            field_set(fol->txt, kDeskTitleNew);
+            field_set(fol->file, kDeskFile);
+        } else {
+            set_rect(fol, kNewFolderX1, kNewFolderY1, kNewFolderX2, kNewFolderY2);
+        }
+        savefolder(fol);
+    } else {
+        uint8_t head[kFolderHeaderBytes];
+        const uint32_t got = read_full(fd, head, sizeof head);
+        if (got < sizeof head || head[0] != kFolderMagic || head[1] > kMaxObjects) {
+            pc::dos_close(fd);
+            not_a_folder(fol);
+            return -1;
+        }
+        set_rect(fol, word_at(head + 2), word_at(head + 4), word_at(head + 6), word_at(head + 8));
+        int16_t count = 0;
+        if (obj) {
+            const uint32_t bytes = read_full(fd, obj, head[1] * uint32_t{kObjecteBytes});
+            count = static_cast<int16_t>(bytes / kObjecteBytes); // whole records only
+            for (int16_t i = 0; i < count; ++i) end_fields(obj[i]);
+        }
+        nobj = count;
+        pc::dos_close(fd);
+    }
+    count_panel();
+    active = fol;
+    return 0;
+}
+
+int16_t savefolder(FOLDER* fol) {
+    if (!fol || !folder_name_ok(fol->file)) return -1;
+    int16_t count = nobj < 0 ? 0 : nobj > kMaxObjects ? kMaxObjects : nobj;
+    if (!obj) count = 0;
+    uint8_t head[kFolderHeaderBytes];
+    head[0] = kFolderMagic;
+    head[1] = static_cast<uint8_t>(count);
+    put_word(head + 2, fol->x1);
+    put_word(head + 4, fol->y1);
+    put_word(head + 6, fol->x2);
+    put_word(head + 8, fol->y2);
+
+    const int fd = pc::dos_create(kSaveScratchFile, pc::FileMode::Binary);
+    if (fd < 0) return -1;
+    bool ok = write_full(fd, head, sizeof head);
+    if (ok && count > 0) ok = write_full(fd, obj, count * uint32_t{kObjecteBytes});
+    ok = pc::dos_close(fd) == 0 && ok;
+    if (!ok || pc::dos_replace(kSaveScratchFile, fol->file) != 0) {
+        pc::dos_delete(kSaveScratchFile);
+        return -1;
+    }
+    return 0;
+}
+
+char* rndfile() {
+    static char name[kFolderFileBytes];
+    for (;;) {
+        uint8_t hour, minute, second, hundredths;
+        pc::time_of_day(hour, minute, second, hundredths);
+        // "GF", at most 2 + 2 + 2 digits, ".GRP": 12 characters at the most.
+        std::snprintf(name, sizeof name, "GF%u%u%u.GRP", unsigned{minute} % 60u,
+                      unsigned{second} % 60u, unsigned{hundredths} % 100u);
+        const int fd = pc::dos_open(name, pc::OpenMode::Read, pc::FileMode::Binary);
+        if (fd < 0) return name;
+        pc::dos_close(fd);
+        pc::delay(kRndRetryMs);
+    }
+}
+
+FOLDER* folder_find(const char* name) {
+    if (!name) return nullptr;
+    char want[kFolderFileBytes];
+    field_set(want, name);
+    if (strnlen(name, sizeof want) >= sizeof want) return nullptr; // no file field holds it
+    for (FOLDER* f = desk; f; f = f->next) {
+        char file[kFolderFileBytes];
+        field_set(file, f->file);
+        if (same_name(file, want)) return f;
+    }
+    return nullptr;
+}
+
+bool folder_name_ok(const char* name) {
+    if (!name) return false;
+    int i = 0;
+    while (i <= kNameBaseChars && name[i] && name[i] != '.') {
+        if (!name_char_ok(static_cast<unsigned char>(name[i]))) return false;
+        ++i;
+    }
+    if (i == 0 || i > kNameBaseChars) return false;
+    if (name[i] == 0) return true;
+    if (name[i] != '.') return false;
+    const int dot = i++;
+    while (i - dot - 1 <= kNameExtChars && name[i]) {
+        if (!name_char_ok(static_cast<unsigned char>(name[i]))) return false;
+        ++i;
+    }
+    const int ext = i - dot - 1;
+    return name[i] == 0 && ext >= 1 && ext <= kNameExtChars;
+}

@@ -1,0 +1,36 @@
+// Folders: opening a folder object as a new top window, finding the window under a point,
+// and reading and writing folder files ("MAIN.GRP" for the desktop, "GF<digits>.GRP" for the
+// others, all in the shell's directory).
+#pragma once
+
+#include "shell/records.h"
+
+#include <cstdint>
+
+// The desktop's folder file and title, and its rectangle (the status bar lies below it).
+constexpr const char* kDeskFile = "MAIN.GRP";
+constexpr const char* kDeskTitle = "DeskTop";
+constexpr const char* kDeskTitleNew = "Escriptori"; // given when MAIN.GRP is missing
+constexpr int16_t kDeskX1 = 0, kDeskY1 = 0, kDeskX2 = 639, kDeskY2 = 459;
+// The rectangle of a folder whose file does not exist yet.
+constexpr int16_t kNewFolderX1 = 100, kNewFolderY1 = 100, kNewFolderX2 = 400, kNewFolderY2 = 300;
+
+// Opens the folder that object n of the active folder stands for as a new top window (grp);
+// the caller makes it active and repaints. 0 (also when there is no memory: bell and box).
+int16_t folderset(int16_t n);
+// Makes the topmost window from fol downwards that holds (x, y) active: 1 when that changed
+// the active folder, else 0.
+int16_t folderman(FOLDER* fol, int16_t x, int16_t y);
+// Reads fol's folder file into obj/nobj and fol's rectangle, and makes fol active: 0, or -1
+// (with the box "This is not a valid folder") when the file is not a folder file.
+int16_t loadfolder(FOLDER* fol);
+// Writes obj/nobj and fol's rectangle to fol's folder file, replacing it whole: 0, or -1 (not
+// reported) when it could not, the old file then left as it was.
+int16_t savefolder(FOLDER* fol);
+// A new folder-file name made from the clock (static buffer, overwritten by the next call).
+char* rndfile();
+// The open window whose file is name (without regard to case), from desk upwards, or null.
+FOLDER* folder_find(const char* name);
+// True when name is a folder file name the shell accepts: a bare 8.3 name, no drive or
+// directory, so that no file outside the shell's directory is ever read or written as one.
+bool folder_name_ok(const char* name);

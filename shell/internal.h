@@ -1,0 +1,47 @@
+// Private to shell/: what its parts share. Bounded copies into the records' fixed text fields,
+// file names compared without regard to case, and the few texts and positions several parts
+// draw with.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace shell {
+
+// Copies src (null: empty) into a field of bytes bytes, cut to bytes - 1 characters and filled
+// with zero bytes after it; src may be the field itself.
+inline void field_set(char* field, size_t bytes, const char* src) {
+    const size_t n = src ? strnlen(src, bytes - 1) : 0;
+    if (n > 0) std::memmove(field, src, n);
+    std::memset(field + n, 0, bytes - n);
+}
+
+// field_set for an array field.
+template <size_t N>
+void field_set(char (&field)[N], const char* src) {
+    field_set(field, N, src);
+}
+
+// Makes sure a field read from a file ends in a zero byte (its last byte is cleared).
+template <size_t N>
+void field_end(char (&field)[N]) {
+    field[N - 1] = 0;
+}
+
+// Upper case of the ASCII letters; other bytes unchanged.
+inline unsigned char ascii_upper(unsigned char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+// True when two file names are equal without regard to the case of letters.
+inline bool same_name(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        if (ascii_upper(static_cast<unsigned char>(*a)) !=
+            ascii_upper(static_cast<unsigned char>(*b)))
+            return false;
+        if (*a == 0) return true;
+    }
+}
+
+} // namespace shell

@@ -1,0 +1,430 @@
+// Start-up and shutdown. The built program runs as a child in a fresh directory: the console
+// texts of the three refusals (with and without the key wait), the arguments taken without
+// regard to case, the installation's refusal in this build, and a whole run that Esc ends.
+// adeuvl runs in the test's own process (death tests for the exits): which codes ask, what a
+// " No " leaves behind, the log kept as "elog.txt", the reset boxes and a machine that cannot
+// restart.
+#include "shell/startup.h"
+
+#include "pc/arena.h"
+#include "pc/board.h"
+#include "pc/clock.h"
+#include "pc/dosfile.h"
+#include "pc/keyboard.h"
+#include "pc/video.h"
+#include "shell/config.h"
+#include "shell/elog.h"
+#include "shell/folder.h"
+#include "shell/globals.h"
+#include "shell/internal.h"
+#include "tests/shell/shell_fixture.h"
+#include "toolkit/button.h"
+#include "toolkit/font.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#ifndef VOLPANE_PROGRAM
+#error "VOLPANE_PROGRAM names the built volpane"
+#endif
+
+namespace {
+
+using planetest::kBackground;
+
+constexpr int kLeft = 0;
+constexpr int kChildWaitS = 30;       // a child that runs longer than this is killed
+constexpr unsigned kDeathAlarmS = 20; // a death test's statement stuck in a box ends by alarm
+
+// The texts of the console, as the program prints them.
+constexpr const char* kNotOwnDir = "\nYou must launch volpane from its directory or use VL9.BAT\n"
+                                   "Try again, please[Press a key]\n";
+constexpr const char* kNoMouse = "\nYou must run volpane when a mouse driver is loaded\n"
+                                 "Please load your mouse driver and try again.\n[Press a key]\n";
+constexpr const char* kBanner =
+    "\nVolpane 9\n\n"
+    "If Volpane has been installed and you want to launch it, please type VL9\n"
+    "If you want to install Volpane, you must type:\n\n      volpane install\n\n"
+    "Read VL9.DOC to get more information about Volpane\n";
+constexpr const char* kNoInstall =
+    "\nThe installation of Volpane is not available in this build.\n";
+
+// A host file's bytes; "<none>" when it cannot be read.
+std::string host_file(const char* name) {
+    FILE* f = std::fopen(name, "rb");
+    if (!f) return "<none>";
+    std::string s;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
+    std::fclose(f);
+    return s;
+}
+
+// A file's bytes as DOS reads them (names without regard to case); "<none>" when it is not
+// there.
+std::string dos_file(const char* name) {
+    const int h = pc::dos_open(name, pc::OpenMode::Read, pc::FileMode::Binary);
+    if (h < 0) return "<none>";
+    std::string s;
+    char buf[4096];
+    for (int32_t n; (n = pc::dos_read(h, buf, sizeof buf)) > 0;) s.append(buf, n);
+    pc::dos_close(h);
+    return s;
+}
+
+void write_host_file(const char* name, const void* bytes, size_t n) {
+    FILE* f = std::fopen(name, "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(bytes, 1, n, f), n);
+    std::fclose(f);
+}
+
+// What a run of the program left: its exit code (-1 when it did not exit by itself), its
+// console output, and how many bytes of its one-byte standard input it read.
+struct ChildRun {
+    int code;
+    std::string out;
+    long input_read;
+};
+
+// Runs volpane with args in the current directory, standard input a file of one byte; with
+// on_board false the child gets no VPC_BOARD and so a private board without a mouse driver.
+ChildRun run_volpane(const std::vector<std::string>& args, bool on_board) {
+    write_host_file("key.in", "k", 1);
+    const int in = open("key.in", O_RDONLY);
+    const int out = open("console.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> argv{const_cast<char*>(VOLPANE_PROGRAM)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in, 0);
+        dup2(out, 1);
+        if (!on_board) unsetenv("VPC_BOARD");
+        execv(VOLPANE_PROGRAM, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kChildWaitS);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > until) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ChildRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, host_file("console.out"),
+               static_cast<long>(lseek(in, 0, SEEK_CUR))};
+    close(in);
+    close(out);
+    return r;
+}
+
+// Writes a file as DOS makes it (upper-case host name), replacing one of any case.
+void write_dos_file(const char* name, const std::string& bytes) {
+    const int h = pc::dos_create(name, pc::FileMode::Binary);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(pc::dos_write(h, bytes.data(), static_cast<uint32_t>(bytes.size())),
+              static_cast<int32_t>(bytes.size()));
+    pc::dos_close(h);
+}
+
+// A configuration file, so that a run shows no box about a missing one.
+void write_config() {
+    CONFIG c{};
+    c.col[kColBackground] = 3;
+    c.col[kColIconText] = 8;
+    c.col[kColWindowBar] = 1;
+    c.col[kColWindowText] = 15;
+    c.mspeed = 700;
+    write_host_file(kConfigFile, &c, sizeof c);
+}
+
+// Start-up runs on a board in text mode, as DOS leaves it, with some text on the screen.
+class StartupTest : public shelltest::ShellTest {
+  protected:
+    void SetUp() override {
+        shelltest::ShellTest::SetUp();
+        text_screen();
+    }
+    // Text mode, as DOS leaves it, with a prompt on the screen.
+    void text_screen() {
+        pc::video_set_mode(pc::kModeText);
+        const char* line = "C:\\>vl9";
+        for (int i = 0; line[i]; ++i) pc::video_text()[2 * i] = static_cast<uint8_t>(line[i]);
+        screen_.assign(reinterpret_cast<const char*>(pc::video_text()), pc::kTextScreenBytes);
+    }
+    // The shell's own program file, as the start-up check looks for it.
+    void own_program() { write_host_file("VOLPANE.EXE", "MZ", 2); }
+    std::string screen_;
+};
+
+TEST_F(StartupTest, OutsideItsDirectoryItSaysSoWaitsForAKeyAndStops) {
+    const ChildRun r = run_volpane({"vl"}, true);
+    EXPECT_EQ(r.code, kExitStop);
+    EXPECT_EQ(r.out, kNotOwnDir);
+    EXPECT_EQ(r.input_read, 1) << "one key waited for";
+    EXPECT_EQ(host_file("SCREEN.BAK"), "<none>") << "nothing done before the check";
+}
+
+TEST_F(StartupTest, WithoutAMouseDriverItSaysSoWaitsForAKeyAndStops) {
+    own_program();
+    const ChildRun r = run_volpane({"vl"}, false);
+    EXPECT_EQ(r.code, kExitStop);
+    EXPECT_EQ(r.out, kNoMouse);
+    EXPECT_EQ(r.input_read, 1);
+}
+
+TEST_F(StartupTest, AnUnknownOrMissingArgumentPrintsTheBannerWithoutAKeyWait) {
+    own_program();
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {}, {""}, {"vl9"}, {"v"}, {"instal"}, {"installx"}, {"-vl"}}) {
+        SCOPED_TRACE(args.empty() ? std::string("(none)") : args[0]);
+        const ChildRun r = run_volpane(args, true);
+        EXPECT_EQ(r.code, kExitStop);
+        EXPECT_EQ(r.out, kBanner);
+        EXPECT_EQ(r.input_read, 0);
+        EXPECT_EQ(pc::video_mode(), pc::kModeText) << "the graphics screen never started";
+    }
+}
+
+TEST_F(StartupTest, InstallInAnyCaseIsRefusedInThisBuildAfterTheScreenIsSaved) {
+    own_program();
+    for (const char* arg : {"install", "INSTALL", "InStAlL"}) {
+        SCOPED_TRACE(arg);
+        text_screen();
+        const ChildRun r = run_volpane({arg, "ignored"}, true);
+        EXPECT_EQ(r.code, kExitStop);
+        EXPECT_EQ(r.out, kNoInstall);
+        EXPECT_EQ(r.input_read, 0);
+        EXPECT_TRUE(dos_file("screen.bak") == screen_) << "the text screen of the start";
+        EXPECT_EQ(pc::video_mode(), pc::kModeText);
+        EXPECT_EQ(dos_file(kErrorLogFile), "**** VL9 ErrorLog ****\r\n") << "not rotated";
+        EXPECT_EQ(dos_file(kEnvironFile), "<none>");
+        EXPECT_EQ(dos_file("elog.txt"), "<none>");
+        pc::dos_delete(kErrorLogFile);
+    }
+}
+
+TEST_F(StartupTest, VlInAnyCaseRunsTheDesktopUntilEscEndsIt) {
+    own_program();
+    write_config();
+    for (const char* arg : {"vl", "Vl", "VL"}) {
+        SCOPED_TRACE(arg);
+        text_screen();
+        start_clock();
+        queue_key(3000, pc::kKeyEsc);
+        const ChildRun r = run_volpane({arg}, true);
+        EXPECT_EQ(r.code, kExitStop);
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(dos_file("screen.bak") == screen_);
+        EXPECT_EQ(pc::video_mode(), pc::kModeText) << "text mode again at the end";
+        EXPECT_EQ(dos_file(kErrorLogFile), "<none>");
+        EXPECT_EQ(dos_file("elog.txt"), "**** VL9 ErrorLog ****\r\n>Quit\r\n");
+        EXPECT_EQ(dos_file(kEnvironFile), "") << "written, with no window in it";
+        EXPECT_NE(dos_file(kDeskFile), "<none>") << "the desktop's folder file made";
+        EXPECT_EQ(pc::events_pending(), 0u);
+    }
+}
+
+// adeuvl in this process: a desktop with one window open, the shell's memory from the far
+// heap as start-up gets it, the configuration's defaults.
+class AdeuvlTest : public shelltest::ShellTest {
+  protected:
+    void SetUp() override {
+        shelltest::ShellTest::SetUp();
+        auto* t = static_cast<uint8_t*>(pc::farmalloc(kTinyFontBytes));
+        ASSERT_NE(t, nullptr);
+        std::memcpy(t, tiny, kTinyFontBytes);
+        tiny = t;
+        obj = static_cast<OBJECTE*>(pc::farmalloc(kObjArrayBytes));
+        ASSERT_NE(obj, nullptr);
+        nobj = 0;
+        desk = node(kDeskFile, kDeskTitle, kDeskX1, kDeskY1, kDeskX2, kDeskY2);
+        grp = desk;
+        // The window stands left of every box the tests answer.
+        const uint8_t head[kFolderHeaderBytes] = {kFolderMagic, 0, 60, 0, 60, 0, 170, 0, 144, 1};
+        write_host_file("GF1.GRP", head, sizeof head);
+        FOLDER* w = node("GF1.GRP", "Games", 60, 60, 170, 400);
+        w->bef = desk;
+        desk->next = w;
+        grp = active = w;
+        cfg = CONFIG{};
+        cfg.col[kColBackground] = 3;
+        cfg.col[kColIconText] = 8;
+        cfg.col[kColWindowBar] = 0x1F;
+        cfg.mspeed = 700;
+    }
+    void TearDown() override {
+        for (FOLDER* f = desk; f;) {
+            FOLDER* next = f->next;
+            pc::farfree(f);
+            f = next;
+        }
+        desk = grp = active = nullptr;
+        pc::farfree(obj);
+        obj = nullptr;
+        pc::farfree(tiny);
+        tiny = nullptr;
+        shelltest::ShellTest::TearDown();
+    }
+    static FOLDER* node(const char* file, const char* txt, int16_t x1, int16_t y1, int16_t x2,
+                        int16_t y2) {
+        auto* f = static_cast<FOLDER*>(pc::farmalloc(sizeof(FOLDER)));
+        std::memset(f, 0, sizeof *f);
+        shell::field_set(f->file, file);
+        shell::field_set(f->txt, txt);
+        f->x1 = x1;
+        f->y1 = y1;
+        f->x2 = x2;
+        f->y2 = y2;
+        return f;
+    }
+    // A point on button which (1 or 2) of the box missatge(t1, t2, op1, op2) shows: the box is
+    // centred on 320 and as wide as its wider line plus 70 on each side, each button placed
+    // about a third of the width in, its left edge (caption + 3) * 4 pixels before that.
+    static std::pair<int, int> box_button(const char* t1, const char* t2, const char* op1,
+                                          const char* op2, int which) {
+        acfnt = bold;
+        const int lt = std::max(txtlen(t1), txtlen(t2));
+        const int x1 = 320 - lt / 2 - 70, x2 = lt / 2 + 320 + 70;
+        const int d = (x2 - x1) / 3;
+        const char* op = which == 1 ? op1 : op2;
+        const int anchor = op2 == nullptr ? 320 : which == 1 ? x1 + d : x2 - d;
+        const int left = anchor - (static_cast<int>(std::strlen(op)) + 3) * 4;
+        return {left + 4, 120 + 100 + 9};
+    }
+    // Queues a left press on button which of that box, at at_ms after start_clock().
+    void answer(uint64_t at_ms, const char* t1, const char* t2, const char* op1, const char* op2,
+                int which) {
+        const auto [x, y] = box_button(t1, t2, op1, op2, which);
+        queue_move(at_ms, x, y);
+        queue_button(at_ms + 10, kLeft, true);
+        queue_button(at_ms + 30, kLeft, false);
+    }
+    // Runs adeuvl(bye) in a death test's child: a box nobody answers ends it by the alarm.
+    static void leave(int16_t bye) {
+        alarm(kDeathAlarmS);
+        adeuvl(bye);
+        std::_Exit(99); // adeuvl came back
+    }
+};
+
+using AdeuvlDeathTest = AdeuvlTest;
+
+TEST_F(AdeuvlDeathTest, CodesThatAskNothingExitAtOnce) {
+    struct Case {
+        int16_t bye;
+        int code;
+    };
+    for (const Case c : {Case{kByeNow, kExitStop}, Case{kByeNoMemory, kExitStop},
+                         Case{kByeLaunch, kExitLaunch}, Case{12, kExitStop}}) {
+        SCOPED_TRACE(c.bye);
+        pc::video_set_mode(pc::kModeGraphics);
+        elog("**** VL9 ErrorLog ****");
+        elog(">Something");
+        write_dos_file("elog.txt", "the run before\r\n");
+        EXPECT_EXIT(leave(c.bye), ::testing::ExitedWithCode(c.code), "");
+        EXPECT_EQ(dos_file(kErrorLogFile), "<none>");
+        EXPECT_EQ(dos_file("elog.txt"), "**** VL9 ErrorLog ****\r\n>Something\r\n>Quit\r\n");
+        EXPECT_EQ(dos_file(kEnvironFile), "GF1.GRP=Games\r\n") << "the open window saved";
+        EXPECT_EQ(pc::video_mode(), pc::kModeText);
+        pc::dos_delete(kEnvironFile);
+    }
+}
+
+TEST_F(AdeuvlDeathTest, WithoutTheDesktopRecordNothingIsSaved) {
+    FOLDER* const d = desk;
+    desk = nullptr;
+    EXPECT_EXIT(leave(kByeNoMemory), ::testing::ExitedWithCode(kExitStop), "");
+    desk = d;
+    EXPECT_EQ(dos_file(kEnvironFile), "<none>");
+}
+
+TEST_F(AdeuvlDeathTest, QuitToDosAsksAndYesStops) {
+    start_clock();
+    answer(50, "Quit to DOS", "are you sure?", " Yes ", " No ", 1);
+    EXPECT_EXIT(leave(kByeQuit), ::testing::ExitedWithCode(kExitStop), "");
+    EXPECT_EQ(pc::events_pending(), 0u) << "the box took the press";
+    EXPECT_EQ(dos_file("elog.txt"), ">Quit\r\n");
+}
+
+TEST_F(AdeuvlTest, QuitToDosNoRedrawsTheDesktopAndGoesOn) {
+    start_clock();
+    answer(50, "Quit to DOS", "are you sure?", " Yes ", " No ", 2);
+    EXPECT_EQ(adeuvl(kByeQuit), -1);
+    EXPECT_EQ(pc::events_pending(), 0u);
+    EXPECT_EQ(dos_file(kEnvironFile), "GF1.GRP=Games\r\n") << "saved all the same";
+    // The box stood over (320, 160); the desktop's background is there again, the window
+    // drawn in its own place.
+    EXPECT_EQ(pc::video_plane()[160 * 640 + 320], cfg.col[kColBackground]);
+    EXPECT_EQ(pc::video_plane()[200 * 640 + 30], cfg.col[kColBackground]);
+    EXPECT_EQ(pc::video_plane()[200 * 640 + 120], 7) << "the window's client area";
+    EXPECT_EQ(dos_file(kErrorLogFile), "<none>") << "no quit logged";
+    EXPECT_EQ(desk->next, grp) << "the window is still open";
+    EXPECT_NE(tiny, nullptr);
+}
+
+TEST_F(AdeuvlTest, ResetAsksTwiceAndNoAtTheSecondBoxGoesOn) {
+    for (int first : {1, 2}) {
+        SCOPED_TRACE(first);
+        planetest::fill_plane(kBackground);
+        start_clock();
+        answer(50, "Select reset type", "", "Ctrl+Alt+Del", "Reset", first);
+        answer(600, "Shutdown the system", "are you sure?", " Yes ", " No ", 2);
+        EXPECT_EQ(adeuvl(kByeReset), -1);
+        EXPECT_EQ(pc::events_pending(), 0u) << "both boxes answered";
+        EXPECT_EQ(pc::video_plane()[160 * 640 + 320], cfg.col[kColBackground]);
+        EXPECT_EQ(dos_file(kEnvironFile), "GF1.GRP=Games\r\n");
+    }
+}
+
+TEST_F(AdeuvlTest, ResetWithoutAMachineSetsTheFlagTellsTheUserAndGoesOn) {
+    struct Case {
+        int first;
+        uint16_t flag;
+    };
+    for (const Case c : {Case{1, 0x1234}, Case{2, 0x0000}}) {
+        SCOPED_TRACE(c.first);
+        pc::board().reset_flag = 0x5555;
+        planetest::fill_plane(kBackground);
+        start_clock();
+        answer(50, "Select reset type", "", "Ctrl+Alt+Del", "Reset", c.first);
+        answer(600, "Shutdown the system", "are you sure?", " Yes ", " No ", 1);
+        answer(1200, "The system can't be restarted", "No machine serves this session", " Ok ",
+               nullptr, 1);
+        EXPECT_EQ(adeuvl(kByeReset), -1);
+        EXPECT_EQ(pc::events_pending(), 0u) << "three boxes answered";
+        EXPECT_EQ(pc::board().reset_flag, c.flag);
+        EXPECT_EQ(pc::board().restart, 0) << "no machine asked";
+        EXPECT_EQ(pc::video_plane()[160 * 640 + 320], cfg.col[kColBackground]);
+        EXPECT_EQ(pc::video_mode(), pc::kModeGraphics);
+    }
+}
+
+TEST_F(AdeuvlTest, GetscrWritesTheTextScreenWholeOverAnOldFile) {
+    write_dos_file("SCREEN.BAK", std::string(5000, 'x'));
+    for (int i = 0; i < pc::kTextScreenBytes; ++i)
+        pc::video_text()[i] = static_cast<uint8_t>(i * 7 + 3);
+    EXPECT_EQ(getscr(), 0);
+    EXPECT_TRUE(dos_file("screen.bak") ==
+                std::string(reinterpret_cast<const char*>(pc::video_text()), pc::kTextScreenBytes));
+}
+
+} // namespace

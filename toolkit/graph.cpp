@@ -207,6 +207,17 @@ void ppixel(int x, int y, int c) {
     pass_end(p);
 }
 
+void pimage(int x, int y, int w, int h, const uint8_t* src, uint8_t skip) {
+    if (src == nullptr || w <= 0 || h <= 0) return;
+    Pass p = pass_begin();
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            const uint8_t px = src[r * w + c];
+            if (px != skip) put(p, int64_t{x} + c, int64_t{y} + r, px);
+        }
+    pass_end(p);
+}
+
 void hline(int x1, int y1, int x2, int c) {
     Pass p = pass_begin();
     span(p, x1, y1, x2, c);

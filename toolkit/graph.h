@@ -15,10 +15,16 @@
 // its line pixel by pixel until it has passed the screen.
 #pragma once
 
+#include <cstdint>
+
 // Sets BIOS video mode mde unless it is already the current one (so the picture stays).
 void igraph(unsigned char mde);
 // Colours pixel (x, y) with c.
 void ppixel(int x, int y, int c);
+// Colours the pixels of a w x h image (row by row from src, one byte a pixel) with its top-left
+// at (x, y), leaving those whose byte is skip as they are: what ppixel pixel by pixel would do,
+// in one pass over the board.
+void pimage(int x, int y, int w, int h, const uint8_t* src, uint8_t skip);
 // Colours row y1 from x1 to x2, both included.
 void hline(int x1, int y1, int x2, int c);
 // Colours column x1 from y1 + 1 to y2: the start row itself is left alone.

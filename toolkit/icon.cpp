@@ -66,12 +66,7 @@ int16_t loadicn(const char* fle, const char* nm, uint8_t* dest) {
 }
 
 void icodrw(int x, int y, const uint8_t* dat) {
-    if (dat == nullptr) return;
-    for (int r = 0; r < kIconSidePx; ++r)
-        for (int c = 0; c < kIconSidePx; ++c) {
-            const uint8_t px = dat[r * kIconSidePx + c];
-            if (px != kIconTransparent) ppixel(x + c, y + r, px);
-        }
+    pimage(x, y, kIconSidePx, kIconSidePx, dat, kIconTransparent);
 }
 
 void ibtnset(IBUTTON* b, int x1, int y1, const char* fle, const char* nm) {

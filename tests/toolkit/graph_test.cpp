@@ -61,6 +61,12 @@ TEST_F(GraphTest, LinesAndRectanglesColourExactlyTheirPixels) {
         {"ppixel keeps the colour's low bits",
          [] { ppixel(639, 479, 0x1C); },
          {{639, 479, 639, 479, 12}}},
+        {"pimage leaves its skip bytes alone",
+         [] {
+             const uint8_t img[6] = {1, 16, 2, 16, 3, 0x14};
+             pimage(10, 20, 3, 2, img, 16);
+         },
+         {{10, 20, 10, 20, 1}, {12, 20, 12, 20, 2}, {11, 21, 11, 21, 3}, {12, 21, 12, 21, 4}}},
         {"hline inside one group", [] { hline(3, 50, 5, 9); }, {{3, 50, 5, 50, 9}}},
         {"hline across a group boundary", [] { hline(6, 50, 9, 9); }, {{6, 50, 9, 50, 9}}},
         {"hline over whole groups", [] { hline(7, 51, 24, 10); }, {{7, 51, 24, 51, 10}}},
@@ -169,6 +175,13 @@ TEST_F(GraphTest, ClipsAtAnyCoordinates) {
              ppixel(INT_MAX, INT_MIN, 1);
          },
          {}},
+        {"pimage over the corner",
+         [] {
+             const uint8_t img[9] = {5, 5, 5, 5, 5, 5, 5, 5, 5};
+             pimage(638, 478, 3, 3, img, 16);
+             pimage(INT_MIN, INT_MIN, 3, 3, img, 16);
+         },
+         {{638, 478, 639, 479, 5}}},
         {"hline past both sides", [] { hline(-100, 5, 700, 3); }, {{0, 5, 639, 5, 3}}},
         {"hline from INT16_MIN to INT16_MAX",
          [] { hline(INT16_MIN, 479, INT16_MAX, 3); },
@@ -264,6 +277,12 @@ TEST_F(GraphTest, LeavesTheGraphicsControllerAsTheAdapterWould) {
     };
     const Gc cases[] = {
         {"ppixel", [] { ppixel(13, 0, 1); }, 2, 0x04},
+        {"pimage: its last pixel drawn",
+         [] {
+             const uint8_t img[4] = {1, 1, 1, 16};
+             pimage(8, 0, 4, 1, img, 16);
+         },
+         2, 0x20},
         {"hline inside one group", [] { hline(3, 0, 5, 1); }, 2, 0x1C},
         {"hline ending in a later group", [] { hline(0, 0, 10, 1); }, 2, 0xE0},
         {"vline", [] { vline(9, 0, 5, 1); }, 2, 0x40},

@@ -91,7 +91,10 @@ bool boot(const Options& opt, BootKind kind, Terminal& t) {
     if (kind != BootKind::PowerOn) reset_hardware(kind);
     if (!map_drives(opt)) return false;
     std::string c = c_dir(opt);
-    if (!drive_has_command(c) || (kind == BootKind::PowerOn && opt.fresh)) demo_drive_layout(c);
+    if (kind == BootKind::PowerOn && opt.fresh)
+        demo_drive_layout(c, DesktopFiles::WriteOver);
+    else if (!drive_has_command(c))
+        demo_drive_layout(c, DesktopFiles::KeepTheUsers);
     if (!system_files_refresh(c) && !drive_has_command(c)) return false;
     set_environment();
     pc::video_set_mode(pc::kModeText);

@@ -179,7 +179,7 @@ bool drive_has_command(const std::string& c_dir) {
     return stat(host_entry(c_dir, "COMMAND.COM").c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool demo_drive_layout(const std::string& c_dir) {
+bool demo_drive_layout(const std::string& c_dir, DesktopFiles desktop) {
     bool ok = true;
     std::string dos = make_dir(c_dir, "DOS");
     std::string demo = make_dir(c_dir, "DEMO");
@@ -208,6 +208,8 @@ bool demo_drive_layout(const std::string& c_dir) {
     for (const char* name : kDesktopFiles) {
         std::string from = std::string(built::kDataDir) + "/" + name;
         std::string to = host_entry(home, name);
+        struct stat st {};
+        if (desktop == DesktopFiles::KeepTheUsers && lstat(to.c_str(), &st) == 0) continue;
         if (!copy_host_file(from, to)) {
             complain("lay out", to + " from " + from);
             ok = false;

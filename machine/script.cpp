@@ -472,13 +472,18 @@ StepResult queue_batch(ScriptRun& run) {
     // batch is queued: a program polling meanwhile may write the new one at once.
     for (const TimedEvent& e : events)
         if (e.ev.kind == pc::EventKind::Snapshot) unlink(e.ev.path);
-    uint64_t now = pc::clock_ms();
-    uint64_t delivered = pc::board().clock.delivered;
+    // The whole batch is queued under one lock, due relative to one reading of the clock: a
+    // program polling meanwhile cannot move the time between two of its events.
+    std::vector<pc::Event> batch;
+    batch.reserve(events.size());
     for (const TimedEvent& e : events) {
-        pc::Event ev = e.ev;
-        ev.due_ms = now + e.at_ms;
-        if (!pc::event_queue(ev)) return fail(run, first_line, "the board's event queue is full");
+        batch.push_back(e.ev);
+        batch.back().due_ms = e.at_ms;
     }
+    uint64_t delivered = pc::board().clock.delivered;
+    uint64_t now = 0;
+    if (!pc::event_queue_batch(batch.data(), batch.size(), &now))
+        return fail(run, first_line, "the board's event queue is full");
     run.batch_first = run.next;
     run.delivered_ns = 0;
     run.batch_events = static_cast<uint32_t>(events.size());

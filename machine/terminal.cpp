@@ -24,6 +24,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -56,6 +57,7 @@ struct TermEmulator {
     std::string reply; // what the emulator answers the program (device status...), not sent yet
     std::string input; // console input taken from the board, not yet taken by the pty
     std::vector<char> chunk;
+    std::string mark_held; // the start of a reset mark that a read cut off, waiting for its rest
 };
 
 namespace {
@@ -305,6 +307,43 @@ void send_pending(Terminal& t) {
 }
 
 // Reads what the program wrote into the emulator; answers whether anything came.
+// How many bytes at the end of p[0..n) are the start of a reset mark (cut off by the read).
+size_t mark_start_at_end(const char* p, size_t n) {
+    const size_t most = std::min(n, pc::kConsoleResetMarkBytes - 1);
+    for (size_t k = most; k > 0; --k)
+        if (std::memcmp(p + n - k, pc::kConsoleResetMark, k) == 0) return k;
+    return 0;
+}
+
+// Feeds program output to the emulator, taking the reset marks out of it: a program setting
+// text mode writes one (pc::kConsoleResetMark), and the emulator starts afresh exactly where
+// it stands in the stream, after the output before it and before the output after it.
+void feed_output(Terminal& t, const char* data, size_t n) {
+    TermEmulator& e = *t.emu;
+    std::string joined;
+    if (!e.mark_held.empty()) { // the cut-off start of a mark goes first
+        joined = e.mark_held;
+        joined.append(data, n);
+        e.mark_held.clear();
+        data = joined.data();
+        n = joined.size();
+    }
+    while (n > 0) {
+        const void* hit = memmem(data, n, pc::kConsoleResetMark, pc::kConsoleResetMarkBytes);
+        if (hit == nullptr) {
+            const size_t held = mark_start_at_end(data, n);
+            vterm_input_write(t.vt, data, n - held);
+            e.mark_held.assign(data + n - held, held);
+            return;
+        }
+        const size_t before = static_cast<size_t>(static_cast<const char*>(hit) - data);
+        vterm_input_write(t.vt, data, before);
+        emulator_reset(t);
+        data += before + pc::kConsoleResetMarkBytes;
+        n -= before + pc::kConsoleResetMarkBytes;
+    }
+}
+
 bool read_output(Terminal& t) {
     TermEmulator& e = *t.emu;
     size_t total = 0;
@@ -312,7 +351,7 @@ bool read_output(Terminal& t) {
         ssize_t n = read(t.master_fd, e.chunk.data(), e.chunk.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        vterm_input_write(t.vt, e.chunk.data(), static_cast<size_t>(n));
+        feed_output(t, e.chunk.data(), static_cast<size_t>(n));
         total += static_cast<size_t>(n);
     }
     if (total == 0) return false;
@@ -462,6 +501,10 @@ bool term_open(Terminal& t, const char* host_path, char* const argv[]) {
         tio.c_iflag |= IUTF8;
         tcsetattr(slave, TCSANOW, &tio);
     }
+    // The programs of the session know their terminal for the machine's console by this
+    // number: setting text mode, they tell it in band (pc::kConsoleResetMark).
+    struct stat slave_st {};
+    if (fstat(slave, &slave_st) == 0) pc::board().console_rdev = slave_st.st_rdev;
 
     std::vector<std::string> env = console_environment();
     std::vector<char*> envp;
@@ -548,7 +591,7 @@ bool term_pump(Terminal& t, int wait_ms) {
 void term_feed(Terminal& t, const char* bytes, size_t n) {
     if (!t.vt || !bytes) return;
     follow_text_reset(t);
-    vterm_input_write(t.vt, bytes, n);
+    feed_output(t, bytes, n);
     show(t);
 }
 

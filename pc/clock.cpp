@@ -149,11 +149,10 @@ uint64_t clock_last_move_wall_ns() {
     return b.clock.last_move_wall_ns;
 }
 
-bool event_queue(const Event& ev) {
-    Board& b = board();
-    detail::BoardLock lock(b);
-    Clock& c = b.clock;
-    if (c.queued >= kEventQueueSize) return false;
+namespace {
+
+// Queues ev with the board locked; the caller has made sure there is room.
+void queue_locked(Clock& c, const Event& ev) {
     // Events are mostly queued in order: walk back from the tail past later ones, so that
     // events due at the same time keep the order they were queued in.
     uint32_t i = c.queued;
@@ -164,6 +163,31 @@ bool event_queue(const Event& ev) {
     slot(c, i) = ev;
     slot(c, i).path[kEventPathBytes - 1] = 0;
     ++c.queued;
+}
+
+} // namespace
+
+bool event_queue(const Event& ev) {
+    Board& b = board();
+    detail::BoardLock lock(b);
+    Clock& c = b.clock;
+    if (c.queued >= kEventQueueSize) return false;
+    queue_locked(c, ev);
+    return true;
+}
+
+bool event_queue_batch(const Event* evs, size_t n, uint64_t* base_ms) {
+    Board& b = board();
+    detail::BoardLock lock(b);
+    Clock& c = b.clock;
+    if (n > kEventQueueSize - c.queued) return false;
+    const uint64_t now = now_locked(b);
+    for (size_t k = 0; k < n; ++k) {
+        Event ev = evs[k];
+        ev.due_ms += now;
+        queue_locked(c, ev);
+    }
+    if (base_ms) *base_ms = now;
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "pc/board.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace pc {
@@ -41,6 +42,11 @@ uint64_t clock_last_move_wall_ns();
 bool event_queue(const Event& ev);
 // Queues an event due ms_from_now after the present time.
 bool event_queue_in(uint64_t ms_from_now, Event ev);
+// Queues n events at once, each due_ms taken as an offset from the present time, read under
+// the same lock: no program moves the time between the first and the last, so a batch keeps
+// its spacing however late its writer runs. The present time goes to *base_ms (when given).
+// False, with nothing queued, when the queue has no room for all of them.
+bool event_queue_batch(const Event* evs, size_t n, uint64_t* base_ms);
 // Events waiting to fall due.
 uint32_t events_pending();
 // Applies one event to the board now, as the hardware would.

@@ -27,6 +27,12 @@ size_t utf8_sequence_bytes(uint8_t lead);
 // surrogate, past U+10FFFF, wrong length).
 bool utf8_decode(const char* bytes, size_t n, uint32_t& code_point);
 
+// What a program of the session writes to the machine's console when it sets text mode: a
+// private OSC sequence that the machine's terminal takes out of the stream and answers by
+// starting afresh there, in order with the program's output before and after it.
+constexpr char kConsoleResetMark[] = "\x1b]7731;text-mode\x07";
+constexpr size_t kConsoleResetMarkBytes = sizeof kConsoleResetMark - 1;
+
 // Writes n bytes of code page 437 text to a handle (1 standard output, 2 standard error),
 // after flushing stdio so that both keep their order. To a terminal, the controls 0x07-0x0D
 // and Esc go as they are (so escape sequences work), 0x00 as a blank, and every other byte as

@@ -1,19 +1,69 @@
 // Video services: modes, the graphics plane, the text screen and its cursor.
 #include "pc/video.h"
 #include "pc/board.h"
+#include "pc/console.h"
 #include "pc/internal.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace pc {
 
 namespace {
+
+constexpr size_t kProcStatBytes = 1024; // the start of /proc/self/stat, past the tty field
 
 void clear_text(Video& v) {
     for (int i = 0; i < kTextScreenBytes; i += 2) {
         v.text[i] = ' ';
         v.text[i + 1] = 0x07;
     }
+}
+
+// The device number of this process's controlling terminal (the tty_nr of /proc/self/stat),
+// 0 when it has none. /dev/tty itself cannot tell it: its own number is that of /dev/tty.
+uint64_t controlling_tty() {
+    FILE* f = std::fopen("/proc/self/stat", "re");
+    if (!f) return 0;
+    char line[kProcStatBytes] = {};
+    const size_t got = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    line[got] = 0;
+    const char* after_name = std::strrchr(line, ')'); // the name may hold blanks and brackets
+    long tty_nr = 0;
+    if (!after_name || std::sscanf(after_name + 1, " %*c %*d %*d %*d %ld", &tty_nr) != 1) return 0;
+    const auto nr = static_cast<unsigned long>(tty_nr);
+    return makedev((nr >> 8) & 0xFFF, (nr & 0xFF) | ((nr >> 12) & 0xFFF00));
+}
+
+// Tells the machine's terminal that text mode was set, in band: when this process's terminal
+// is the machine's console, the reset mark goes to it after what stdio still holds, so that
+// the terminal starts afresh after the output before the mode set and before the output after
+// it. False when the process has no such terminal (the caller then bumps text_resets, which
+// the machine looks at between reads).
+bool mark_console_reset(uint64_t console_rdev) {
+    if (console_rdev == 0 || controlling_tty() != console_rdev) return false;
+    const int fd = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    size_t done = 0;
+    while (done < kConsoleResetMarkBytes) {
+        const ssize_t n = write(fd, kConsoleResetMark + done, kConsoleResetMarkBytes - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
+    close(fd);
+    return done == kConsoleResetMarkBytes;
 }
 
 } // namespace
@@ -25,19 +75,22 @@ uint8_t video_mode() {
 bool video_set_mode(uint8_t mode) {
     if (mode != kModeGraphics && mode != kModeText) return false;
     Board& b = board();
-    detail::BoardLock lock(b);
-    Video& v = b.video;
-    v.mode = mode;
-    std::memset(v.plane, 0, sizeof v.plane);
-    clear_text(v);
-    v.cursor_row = 0;
-    v.cursor_col = 0;
-    v.cursor_shown = mode == kModeText ? 1 : 0;
-    v.gc_write_mode = 0;
-    v.gc_bit_mask = 0xFF;
-    detail::mouse_fit_range(b);
-    if (mode == kModeText) v.text_resets.fetch_add(1, std::memory_order_relaxed);
-    v.changes.fetch_add(1, std::memory_order_relaxed);
+    {
+        detail::BoardLock lock(b);
+        Video& v = b.video;
+        v.mode = mode;
+        std::memset(v.plane, 0, sizeof v.plane);
+        clear_text(v);
+        v.cursor_row = 0;
+        v.cursor_col = 0;
+        v.cursor_shown = mode == kModeText ? 1 : 0;
+        v.gc_write_mode = 0;
+        v.gc_bit_mask = 0xFF;
+        detail::mouse_fit_range(b);
+        v.changes.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (mode == kModeText && !mark_console_reset(b.console_rdev))
+        b.video.text_resets.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 

@@ -3,7 +3,6 @@
 // the last exit so that the next start shows them again in the same order.
 #include "shell/config.h"
 
-#include "pc/arena.h"
 #include "pc/dosfile.h"
 #include "shell/folder.h"
 #include "shell/globals.h"
@@ -11,13 +10,13 @@
 #include "shell/message.h"
 #include "toolkit/param.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
 
 using shell::field_end;
 using shell::field_set;
+using shell::file_exists;
 
 // The defaults, in the in-memory form (window colours packed).
 constexpr uint8_t kDefBackground = 3;
@@ -43,22 +42,6 @@ static_assert(kEnvValueBytes > kFolderTitleBytes, "a value is cut by the title f
 // What nextpar answers for an entry read whole, and for one cut by the end of the file.
 constexpr int16_t kEntryWhole = 0;
 constexpr int16_t kEntryCut = -1;
-
-constexpr char kBell = 7;
-
-// Sounds the console bell: BEL written to standard output, at once.
-void bell() {
-    std::fputc(kBell, stdout);
-    std::fflush(stdout);
-}
-
-// True when a file of that name can be opened (it is closed again at once).
-bool file_exists(const char* name) {
-    const int fd = pc::dos_open(name, pc::OpenMode::Read, pc::FileMode::Binary);
-    if (fd < 0) return false;
-    pc::dos_close(fd);
-    return true;
-}
 
 } // namespace
 
@@ -126,21 +109,8 @@ int16_t load_env() {
         // Only what the shell itself could have written comes back: a bare folder-file name
         // that is not open already, whose file is still there.
         if (strnlen(key, sizeof key) <= kEnvKeyMaxChars && folder_name_ok(key) &&
-            !folder_find(key) && file_exists(key)) {
-            auto* node = static_cast<FOLDER*>(pc::farmalloc(sizeof(FOLDER)));
-            if (!node) {
-                bell();
-                missatge("I can't create new folder", "Not enough memory", " Ok ", nullptr);
-            } else {
-                std::memset(node, 0, sizeof *node);
-                field_set(node->txt, value); // cut to 31 characters
-                field_set(node->file, key);
-                node->bef = grp;
-                node->next = nullptr;
-                if (grp) grp->next = node;
-                grp = node;
-            }
-        }
+            !folder_find(key) && file_exists(key))
+            folder_push("I can't create new folder", value, key); // the value cut to 31
         if (last) break;
     }
     pc::dos_close(fp);

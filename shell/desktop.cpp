@@ -94,11 +94,7 @@ void draw_desk(const FOLDER* f) {
 // A folder window (wa) with its close (g1) and menu (g2) buttons and its resize corner; the
 // active folder in the window colours of cfg, the others greyed.
 void draw_window(const FOLDER* f, bool is_active) {
-    char title[kFolderTitleBytes];
-    shell::field_set(title, f->txt); // the title read within its field
-    winset(&wa, f->x1, f->y1, f->x2, f->y2, cfg.col[kColWindowBar], title);
-    gbtnset(&g1, f->x2 - kCloseDxPx, f->y1 + kButtonsDyPx, dwn, kBtnRaised);
-    gbtnset(&g2, f->x2 - kMenuDxPx, f->y1 + kButtonsDyPx, od, kBtnRaised);
+    window_set(f);
     int corner = kActiveCorner;
     if (!is_active) {
         wa.clr = kInactiveWindowClr;
@@ -111,6 +107,14 @@ void draw_window(const FOLDER* f, bool is_active) {
 }
 
 } // namespace
+
+void window_set(const FOLDER* f) {
+    char title[kFolderTitleBytes];
+    shell::field_set(title, f->txt); // the title read within its field
+    winset(&wa, f->x1, f->y1, f->x2, f->y2, cfg.col[kColWindowBar], title);
+    gbtnset(&g1, f->x2 - kCloseDxPx, f->y1 + kButtonsDyPx, dwn, kBtnRaised);
+    gbtnset(&g2, f->x2 - kMenuDxPx, f->y1 + kButtonsDyPx, od, kBtnRaised);
+}
 
 int16_t drwdesktop(FOLDER* fol) {
     FOLDER* const remembered = active;

@@ -17,6 +17,9 @@ constexpr int kDeskMenuXPx = 625, kDeskMenuYPx = 462;
 // Inactive folder windows' colours (bar 7, text 8).
 constexpr int16_t kInactiveWindowClr = 0x78;
 
+// Sets up wa for folder f (its rectangle and title, the window colour of cfg) and its close
+// (g1) and folder-menu (g2) buttons, released; nothing is drawn.
+void window_set(const FOLDER* f);
 // Repaints the status bar and the folders from fol to the top of the list (desk: everything),
 // moving the active folder to the top first. 0.
 int16_t drwdesktop(FOLDER* fol);

@@ -12,14 +12,12 @@
 #include "shell/execobj.h"
 #include "shell/folder.h"
 #include "shell/globals.h"
-#include "shell/internal.h"
 #include "shell/menus.h"
 #include "shell/message.h"
 #include "shell/startup.h"
 #include "shell/winmove.h"
 #include "toolkit/button.h"
 #include "toolkit/mouse.h"
-#include "toolkit/window.h"
 
 #include <cstdint>
 
@@ -94,14 +92,11 @@ void close_active() {
     active = grp;
 }
 
-// After another folder became active: its objects, its window record and its close button,
-// as a repaint would leave them.
+// After another folder became active: its objects, its window record and its buttons, as a
+// repaint would leave them.
 void set_up_active() {
     loadfolder(active);
-    char title[kFolderTitleBytes];
-    shell::field_set(title, active->txt);
-    winset(&wa, active->x1, active->y1, active->x2, active->y2, cfg.col[kColWindowBar], title);
-    gbtnset(&g1, active->x2 - kCloseX1Dx, active->y1 + kButtonsY1Dy, dwn, kBtnRaised);
+    window_set(active);
 }
 
 } // namespace

@@ -44,14 +44,6 @@ constexpr uint32_t kRndRetryMs = 10;
 constexpr int kNameBaseChars = 8;
 constexpr int kNameExtChars = 3;
 
-constexpr char kBell = 7;
-
-// Sounds the console bell: BEL written to standard output, at once.
-void bell() {
-    std::fputc(kBell, stdout);
-    std::fflush(stdout);
-}
-
 // True for a character a bare DOS file name may hold (the dot is handled by the caller).
 bool name_char_ok(unsigned char c) {
     if (c <= ' ' || c == 0x7F) return false;
@@ -134,15 +126,25 @@ void count_panel() {
 
 } // namespace
 
-int16_t folderset(int16_t n) {
-    if (!obj || n < 0 || n >= nobj || n >= kMaxObjects) return 0;
+FOLDER* folder_push(const char* what, const char* txt, const char* file) {
     auto* node = static_cast<FOLDER*>(pc::farmalloc(sizeof(FOLDER)));
     if (!node) {
-        bell();
-        missatge("I can't open new folder", "Not enough memory", " Ok ", nullptr);
-        return 0;
+        shell::bell();
+        missatge(what, "Not enough memory", " Ok ", nullptr);
+        return nullptr;
     }
     std::memset(node, 0, sizeof *node);
+    field_set(node->txt, txt);
+    field_set(node->file, file);
+    node->bef = grp;
+    node->next = nullptr;
+    if (grp) grp->next = node;
+    grp = node;
+    return node;
+}
+
+int16_t folderset(int16_t n) {
+    if (!obj || n < 0 || n >= nobj || n >= kMaxObjects) return 0;
     const OBJECTE& o = obj[n];
     char title[kFolderTitleBytes];
     const size_t l1 = strnlen(o.des1, sizeof o.des1 - 1);
@@ -152,14 +154,10 @@ int16_t folderset(int16_t n) {
     title[l1] = ' ';
     std::memcpy(title + l1 + 1, o.des2, l2);
     title[l1 + 1 + l2] = 0;
-    field_set(node->txt, title);
     // A path too long for the file field is left out rather than cut into another name: the
     // empty name is refused when the folder is loaded.
-    if (strnlen(o.pth, sizeof o.pth) < sizeof node->file) field_set(node->file, o.pth);
-    node->bef = grp;
-    node->next = nullptr;
-    if (grp) grp->next = node;
-    grp = node;
+    const bool fits = strnlen(o.pth, sizeof o.pth) < kFolderFileBytes;
+    if (!folder_push("I can't open new folder", title, fits ? o.pth : "")) return 0;
     elog(">FolderSet");
     return 0;
 }

@@ -18,6 +18,10 @@ constexpr int16_t kNewFolderX1 = 100, kNewFolderY1 = 100, kNewFolderX2 = 400, kN
 // Opens the folder that object n of the active folder stands for as a new top window (grp);
 // the caller makes it active and repaints. 0 (also when there is no memory: bell and box).
 int16_t folderset(int16_t n);
+// Appends a new window on top of the list (it becomes grp, its rectangle all 0) with title txt
+// and file file, each cut to its field: the node, or null when there is no memory (the bell
+// and the box what / "Not enough memory" / " Ok ", the list unchanged).
+FOLDER* folder_push(const char* what, const char* txt, const char* file);
 // Makes the topmost window from fol downwards that holds (x, y) active: 1 when that changed
 // the active folder, else 0.
 int16_t folderman(FOLDER* fol, int16_t x, int16_t y);

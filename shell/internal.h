@@ -1,10 +1,13 @@
 // Private to shell/: what its parts share. Bounded copies into the records' fixed text fields,
-// file names compared without regard to case, and the few texts and positions several parts
-// draw with.
+// file names compared without regard to case, whether a file is there, the console bell, and the
+// few texts and positions several parts draw with.
 #pragma once
+
+#include "pc/dosfile.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace shell {
@@ -42,6 +45,21 @@ inline bool same_name(const char* a, const char* b) {
             return false;
         if (*a == 0) return true;
     }
+}
+
+// True when a file of that name can be opened for reading (it is closed again at once).
+inline bool file_exists(const char* name) {
+    const int fd = pc::dos_open(name, pc::OpenMode::Read, pc::FileMode::Binary);
+    if (fd < 0) return false;
+    pc::dos_close(fd);
+    return true;
+}
+
+// The console bell: BEL written to standard output, at once.
+inline void bell() {
+    constexpr char kBell = 7;
+    std::fputc(kBell, stdout);
+    std::fflush(stdout);
 }
 
 } // namespace shell

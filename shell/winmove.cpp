@@ -73,6 +73,17 @@ uint8_t* band_buffer() {
     return p;
 }
 
+// Draws the band round (x, y)-(x + w, y + h), saving what lies under it in p (draw), or
+// erases it by writing the saved pixels back.
+void band(int x, int y, int w, int h, uint8_t* p, bool draw) {
+    const auto x1 = static_cast<int16_t>(x), y1 = static_cast<int16_t>(y);
+    const auto x2 = static_cast<int16_t>(x + w), y2 = static_cast<int16_t>(y + h);
+    if (draw)
+        getrec(x1, y1, x2, y2, p);
+    else
+        putrec(x1, y1, x2, y2, p);
+}
+
 } // namespace
 
 int16_t getrec(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t* p) {
@@ -108,27 +119,19 @@ int16_t movefolder() {
     mouse_off();
     helpmsg(kMoveHelp);
     int x = x0, y = y0;
-    const auto band = [&](bool draw) {
-        const auto x1 = static_cast<int16_t>(x), y1 = static_cast<int16_t>(y);
-        const auto x2 = static_cast<int16_t>(x + w), y2 = static_cast<int16_t>(y + h);
-        if (draw)
-            getrec(x1, y1, x2, y2, p);
-        else
-            putrec(x1, y1, x2, y2, p);
-    };
-    band(true);
+    band(x, y, w, h, p, true);
     do {
         mouse();
         if (mx != x || my != y) {
-            band(false);
+            band(x, y, w, h, p, false);
             x = mx;
             y = my;
             if (x + w >= kMoveRightPx) x = kMoveRightPx - w;
             if (y + h >= kMoveBottomPx) y = kMoveBottomPx - h;
-            band(true);
+            band(x, y, w, h, p, true);
         }
     } while (mb & kLeftButton);
-    band(false);
+    band(x, y, w, h, p, false);
     f->x1 = static_cast<int16_t>(x);
     f->y1 = static_cast<int16_t>(y);
     f->x2 = static_cast<int16_t>(x + w);
@@ -157,26 +160,18 @@ int16_t sizefolder() {
     mouse_pos(x + w, y + h);
     mouse_off();
     helpmsg(kSizeHelp);
-    const auto band = [&](bool draw) {
-        const auto x1 = static_cast<int16_t>(x), y1 = static_cast<int16_t>(y);
-        const auto x2 = static_cast<int16_t>(x + w), y2 = static_cast<int16_t>(y + h);
-        if (draw)
-            getrec(x1, y1, x2, y2, p);
-        else
-            putrec(x1, y1, x2, y2, p);
-    };
-    band(true);
+    band(x, y, w, h, p, true);
     do {
         mouse();
         if (mx != x + w || my != y + h) {
-            band(false);
+            band(x, y, w, h, p, false);
             const int dx = mx - x, dy = my - y;
             if (dx > kMinSizePx) w = dx;
             if (dy > kMinSizePx) h = dy;
-            band(true);
+            band(x, y, w, h, p, true);
         }
     } while (mb & kLeftButton);
-    band(false);
+    band(x, y, w, h, p, false);
     f->x2 = static_cast<int16_t>(x + w);
     f->y2 = static_cast<int16_t>(y + h);
     pc::farfree(p);

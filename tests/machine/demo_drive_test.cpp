@@ -171,6 +171,19 @@ TEST_F(DemoDriveTest, LaterBootsKeepTheUsersDesktop) {
     EXPECT_FALSE(fs::exists(dir / "VOLPANE" / "GF1.GRP"));
 }
 
+TEST_F(DemoDriveTest, ADriveThatLostItsInterpreterKeepsTheUsersDesktopUnlessFresh) {
+    ASSERT_TRUE(machine::demo_drive_layout(dir));
+    const std::string changed = std::string("\xFE\x00\x00\x00\x00\x00\x7F\x02\xCB\x01", 10);
+    { std::ofstream(dir / "VOLPANE" / "MAIN.GRP", std::ios::binary | std::ios::trunc) << changed; }
+    fs::remove(dir / "VOLPANE" / "GF1.GRP");
+    fs::remove(dir / "COMMAND.COM");
+    ASSERT_TRUE(machine::demo_drive_layout(dir, machine::DesktopFiles::KeepTheUsers));
+    EXPECT_EQ(read_all(dir / "VOLPANE" / "MAIN.GRP"), changed);
+    EXPECT_TRUE(fs::exists(dir / "VOLPANE" / "GF1.GRP")) << "a missing one is laid out";
+    ASSERT_TRUE(machine::demo_drive_layout(dir, machine::DesktopFiles::WriteOver));
+    EXPECT_NE(read_all(dir / "VOLPANE" / "MAIN.GRP"), changed);
+}
+
 TEST_F(DemoDriveTest, LayoutLeavesTheUsersOtherFilesAlone) {
     fs::create_directories(dir / "DEMO");
     { std::ofstream(dir / "DEMO" / "MINE.TXT") << "keep"; }

@@ -1,9 +1,11 @@
 // The console: real host programs on the pty, their output read through the emulator into
 // the board's text screen, whose cells and cursor are the truth here.
+#include "machine/built_files.h"
 #include "machine/terminal.h"
 
 #include "pc/board.h"
 #include "pc/clock.h"
+#include "pc/console.h"
 #include "pc/keyboard.h"
 #include "pc/video.h"
 #include "tests/support/board_fixture.h"
@@ -291,6 +293,39 @@ TEST_F(FeedTest, SettingTextModeStartsTheConsoleAfresh) {
     EXPECT_EQ(0x07, attr_at(0, 0)) << "the colours are reset too";
     EXPECT_EQ(0, pc::board().video.cursor_row);
     EXPECT_EQ(1, pc::board().video.cursor_col);
+}
+
+TEST_F(FeedTest, TheResetMarkStartsTheConsoleAfreshWhereItStandsInTheOutput) {
+    const std::string mark = pc::kConsoleResetMark;
+    feed("\x1b[44mbefore" + mark + "after");
+    EXPECT_EQ("after", row_text(0));
+    EXPECT_EQ(0x07, attr_at(0, 0)) << "the colours are reset too";
+    // Cut by the end of a read, the mark waits for its rest; a start that turns out to be
+    // another sequence is fed as it is.
+    feed("one" + mark.substr(0, 5));
+    EXPECT_EQ("afterone", row_text(0));
+    feed(mark.substr(5) + "two");
+    EXPECT_EQ("two", row_text(0));
+    feed(mark.substr(0, 4));
+    feed("0;title\x07three");
+    EXPECT_EQ("twothree", row_text(0)) << "an OSC of another number is the emulator's";
+}
+
+TEST_F(TerminalTest, AProgramSettingTextModeResetsTheConsoleInOrderWithItsOutput) {
+    // The interpreter's `mode 80` between two lines: the first goes with the old screen, the
+    // second lands on the fresh one, and the reset came in band, not through the counter.
+    FILE* bat = std::fopen("MODETEST.BAT", "wb");
+    ASSERT_NE(bat, nullptr);
+    std::fputs("@echo off\r\necho before\r\nmode 80\r\necho after\r\n", bat);
+    std::fclose(bat);
+    const uint32_t resets = pc::board().video.text_resets.load();
+    const std::string script =
+        std::string("exec ") + machine::built::kCommandPath + " /C MODETEST.BAT";
+    run(script.c_str());
+    std::remove("MODETEST.BAT");
+    EXPECT_EQ("after", row_text(0));
+    EXPECT_EQ(screen_text().find("before"), std::string::npos);
+    EXPECT_EQ(pc::board().video.text_resets.load(), resets);
 }
 
 TEST_F(FeedTest, TheAlternateScreenGivesTheOldScreenBack) {

@@ -156,6 +156,31 @@ TEST_F(BoardTest, AFullQueueRefusesMoreEvents) {
     EXPECT_EQ(0u, pc::events_pending());
 }
 
+TEST_F(BoardTest, ABatchIsDueFromOneReadingOfTheClockOrNotQueuedAtAll) {
+    pc::delay(123);
+    pc::Event batch[3] = {make(pc::EventKind::MouseMove, 7, 8), make(pc::EventKind::ButtonDown, 0),
+                          make(pc::EventKind::ButtonUp, 0)};
+    batch[0].due_ms = 0;
+    batch[1].due_ms = 30;
+    batch[2].due_ms = 60;
+    uint64_t base = 0;
+    ASSERT_TRUE(pc::event_queue_batch(batch, 3, &base));
+    EXPECT_EQ(base, pc::clock_ms());
+    EXPECT_EQ(3u, pc::events_pending());
+    pc::delay(29);
+    EXPECT_EQ(2u, pc::events_pending()) << "the move at the base time";
+    pc::delay(1);
+    EXPECT_EQ(1u, pc::events_pending()) << "the press 30 ms after it";
+    pc::delay(30);
+    EXPECT_EQ(0u, pc::events_pending());
+
+    for (int i = 0; i < pc::kEventQueueSize - 2; ++i)
+        ASSERT_TRUE(pc::event_queue_in(1000, make(pc::EventKind::MouseMove, i, 0)));
+    EXPECT_FALSE(pc::event_queue_batch(batch, 3, nullptr));
+    EXPECT_EQ(static_cast<uint32_t>(pc::kEventQueueSize - 2), pc::events_pending())
+        << "none of a batch that does not fit";
+}
+
 TEST(RealClock, TimeMovesWithoutPollingAndDelaySleeps) {
     pc::BoardOptions o;
     o.virtual_clock = false;

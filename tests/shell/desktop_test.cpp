@@ -1,12 +1,15 @@
 // The desktop's repaint: the status bar with its panels, the maker's name and the desktop menu
 // button; folder windows in list order with the active one moved to the top and drawn last in
 // the configured colours, the others greyed; objects with their centred description lines,
-// those that do not fit hidden behind "Etc..."; folders whose file is not a folder file skipped.
+// those that do not fit hidden behind "Etc..."; folders whose file is not a folder file skipped;
+// windows and objects anywhere in the int16 range.
 #include "shell/desktop.h"
 
 #include "pc/clock.h"
 #include "pc/mouse.h"
 #include "pc/video.h"
+#include "shell/events.h"
+#include "shell/execobj.h"
 #include "shell/folder.h"
 #include "shell/globals.h"
 #include "shell/internal.h"
@@ -25,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -394,6 +398,45 @@ TEST_F(DesktopTest, ActiveAndInactiveTitlesUseTheirOwnColours) {
     EXPECT_GT(active_ink, 0);
     EXPECT_EQ(pixel(296, 196), 8);
     EXPECT_EQ(pixel(616, 196), 12);
+}
+
+TEST_F(DesktopTest, AnyRectangleAndAnyObjectPlaceRepaintsAndHitTestsWithinTheScreen) {
+    // Windows and objects from files may lie anywhere: the repaint ends, the hit test answers
+    // one of its codes for any pointer position, and the press animation ends.
+    const int16_t kMin = -32768, kMax = 32767;
+    const int16_t rects[][4] = {
+        {kMin, kMin, kMax, kMax}, {kMax, kMax, kMin, kMin}, {kMax, 0, kMin, 459},
+        {600, 400, 610, 405},     {-50, -50, 10, 10},
+    };
+    write_folder("MAIN.GRP", kMin, kMin, kMax, kMax,
+                 {make_obj(kMax, kMax, "A", "B", 10), make_obj(kMin, kMin, "C", "D", 11)});
+    std::vector<FOLDER> nodes(std::size(rects));
+    std::vector<FOLDER*> order;
+    for (size_t i = 0; i < std::size(rects); ++i) {
+        const std::string file = "GF" + std::to_string(i) + ".GRP";
+        const int16_t* r = rects[i];
+        write_folder(file.c_str(), r[0], r[1], r[2], r[3],
+                     {make_obj(kMax, kMin, "E", "F", 12), make_obj(kMin, kMax, "G", "H", 13),
+                      make_obj(-20, -20, "I", "J", 14)});
+        nodes[i] = make_node("W", file.c_str());
+        order.push_back(&nodes[i]);
+    }
+    link(order);
+    for (FOLDER* act : order) {
+        SCOPED_TRACE(act->file);
+        active = act;
+        EXPECT_EQ(drwdesktop(desk), 0);
+        EXPECT_EQ(grp, act);
+        EXPECT_EQ(nobj, 3);
+        for (const auto& [x, y] : {std::pair{0, 0}, {639, 479}, {320, 470}, {630, 470}}) {
+            mouse_pos(x, y);
+            mouse();
+            const int16_t hit = overwhat();
+            EXPECT_TRUE(hit >= kHitFolderMenu && hit <= nobj) << hit;
+        }
+        // The press animation of each object, wherever it lies.
+        for (int16_t i = 0; i < nobj; ++i) EXPECT_EQ(execobj(i, 1), 0);
+    }
 }
 
 } // namespace

@@ -253,6 +253,26 @@ TEST_F(FolderTest, FoldersetOpensTheFolderOfAnObjectOnTop) {
     EXPECT_EQ(grp, top);
 }
 
+TEST_F(FolderTest, FolderPushAppendsOnTopWithItsTextsCutToTheirFields) {
+    FOLDER* a = folder_push("unused", "One", "GF1.GRP");
+    ASSERT_NE(a, nullptr);
+    const std::string long_title(40, 't');
+    FOLDER* b = folder_push("unused", long_title.c_str(), "GF1234567.GRPX");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(desk->next, a);
+    EXPECT_EQ(a->bef, desk);
+    EXPECT_EQ(a->next, b);
+    EXPECT_EQ(b->bef, a);
+    EXPECT_EQ(b->next, nullptr);
+    EXPECT_EQ(grp, b);
+    EXPECT_EQ(active, desk) << "the caller makes it active";
+    EXPECT_STREQ(a->txt, "One");
+    EXPECT_STREQ(a->file, "GF1.GRP");
+    EXPECT_EQ(a->x1 | a->y1 | a->x2 | a->y2, 0);
+    EXPECT_EQ(std::string(b->txt), std::string(kFolderTitleBytes - 1, 't'));
+    EXPECT_EQ(std::string(b->file), std::string("GF1234567.GRPX").substr(0, kFolderFileBytes - 1));
+}
+
 TEST_F(FolderTest, FoldersetWithoutMemoryRingsAndTellsAndOpensNothing) {
     obj[0] = make_object(0);
     nobj = 1;

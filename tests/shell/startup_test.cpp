@@ -3,7 +3,7 @@
 // regard to case, the installation's refusal in this build, and a whole run that Esc ends.
 // adeuvl runs in the test's own process (death tests for the exits): which codes ask, what a
 // " No " leaves behind, the log kept as "elog.txt", the reset boxes and a machine that cannot
-// restart.
+// restart; and start-up itself there, short of memory for the small font or the objects.
 #include "shell/startup.h"
 
 #include "pc/arena.h"
@@ -272,6 +272,11 @@ class AdeuvlTest : public shelltest::ShellTest {
         cfg.mspeed = 700;
     }
     void TearDown() override {
+        release();
+        shelltest::ShellTest::TearDown();
+    }
+    // Gives the shell's memory back: the folder nodes, the objects, the small font.
+    static void release() {
         for (FOLDER* f = desk; f;) {
             FOLDER* next = f->next;
             pc::farfree(f);
@@ -282,7 +287,6 @@ class AdeuvlTest : public shelltest::ShellTest {
         obj = nullptr;
         pc::farfree(tiny);
         tiny = nullptr;
-        shelltest::ShellTest::TearDown();
     }
     static FOLDER* node(const char* file, const char* txt, int16_t x1, int16_t y1, int16_t x2,
                         int16_t y2) {
@@ -416,6 +420,51 @@ TEST_F(AdeuvlTest, ResetWithoutAMachineSetsTheFlagTellsTheUserAndGoesOn) {
         EXPECT_EQ(pc::video_plane()[160 * 640 + 320], cfg.col[kColBackground]);
         EXPECT_EQ(pc::video_mode(), pc::kModeGraphics);
     }
+}
+
+// What a start-up short of memory takes from the budget, kept so that the exit's leak check
+// finds it still held.
+void* g_taken = nullptr;
+
+// Start-up in this process with the far heap nearly used up: the shell's own program file
+// there, the argument "vl", no shell memory or desktop record yet, and only room_bytes of the
+// budget left to it.
+class StartupMemoryDeathTest : public AdeuvlTest {
+  protected:
+    void SetUp() override {
+        AdeuvlTest::SetUp();
+        release();
+        write_host_file("VOLPANE.EXE", "MZ", 2);
+    }
+    // Runs vlmain in a death test's child after taking all but room_bytes of the budget.
+    static void start_with(uint32_t room_bytes) {
+        alarm(kDeathAlarmS);
+        const uint32_t left = pc::farcoreleft();
+        if (left > room_bytes) g_taken = pc::farmalloc(left - room_bytes);
+        char prog[] = "volpane", arg[] = "vl";
+        char* argv[] = {prog, arg, nullptr};
+        vlmain(2, argv);
+        std::_Exit(99); // vlmain came back
+    }
+};
+
+TEST_F(StartupMemoryDeathTest, NoRoomForTheSmallFontShowsTheBoxAndStops) {
+    start_clock();
+    answer(50, "Atention !", "Not enough memory", " Ok ", nullptr, 1);
+    EXPECT_EXIT(start_with(0), ::testing::ExitedWithCode(kExitStop), "");
+    EXPECT_EQ(pc::events_pending(), 0u) << "the box took the press";
+    EXPECT_EQ(dos_file(kEnvironFile), "<none>") << "no list to save";
+    EXPECT_EQ(dos_file(kErrorLogFile), "<none>");
+    EXPECT_EQ(dos_file("elog.txt"), ">Quit\r\n");
+    EXPECT_EQ(pc::video_mode(), pc::kModeText);
+}
+
+TEST_F(StartupMemoryDeathTest, NoRoomForTheObjectsStopsWithoutABox) {
+    // Room for the small font, not for the 25 object records.
+    EXPECT_EXIT(start_with(kObjArrayBytes / 2), ::testing::ExitedWithCode(kExitStop), "");
+    EXPECT_EQ(dos_file(kEnvironFile), "<none>");
+    EXPECT_EQ(dos_file("elog.txt"), "**** VL9 ErrorLog ****\r\n>Quit\r\n");
+    EXPECT_EQ(pc::video_mode(), pc::kModeText);
 }
 
 TEST_F(AdeuvlTest, GetscrWritesTheTextScreenWholeOverAnOldFile) {

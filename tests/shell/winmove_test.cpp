@@ -1,7 +1,8 @@
 // Moving and resizing folder windows: the rubber band's saved pixels in their layout and the
 // screen restored exactly, rectangles partly or wholly off the screen, the move and the resize
 // driven by queued mouse events (the band mid-drag, the right and bottom limits, the stored
-// rectangle, the 101-pixel minimum, the pointer put back), and no memory for the band.
+// rectangle, the 101-pixel minimum, the pointer put back, windows anywhere in the int16 range),
+// and no memory for the band.
 #include "shell/winmove.h"
 
 #include "pc/board.h"
@@ -360,6 +361,34 @@ TEST_F(WinMoveTest, TheResizeBandStartsAtTheCornerAndTheHelpLineIsClearedAfter) 
     Picture panel = plane_copy();
     helpmsg("");
     EXPECT_TRUE(plane_is(panel)) << "the help line is empty";
+}
+
+TEST_F(WinMoveTest, AWindowAnywhereInTheRangeMovesAndResizesAndEnds) {
+    // Rectangles from files may be anything: both operations follow the pointer, end on the
+    // release and store a rectangle, whatever the window's corners were.
+    const int16_t kMin = -32768, kMax = 32767;
+    const int16_t rects[][4] = {{kMin, kMin, kMax, kMax},
+                                {kMax, kMax, kMin, kMin},
+                                {kMin, 0, kMax, 459},
+                                {600, 470, 20, 10}};
+    for (const auto& r : rects) {
+        for (const bool move : {true, false}) {
+            SCOPED_TRACE(std::to_string(r[0]) + "," + std::to_string(r[1]) + " " +
+                         (move ? "move" : "resize"));
+            write_folder("GF1.GRP", r[0], r[1], r[2], r[3], 1);
+            ASSERT_EQ(loadfolder(&win_), 0);
+            grab(320, 200);
+            queue_move(10, 0, 0);
+            queue_move(20, 639, 479);
+            queue_move(30, 300, 300);
+            queue_button(40, kLeft, false);
+            EXPECT_EQ(move ? movefolder() : sizefolder(), 0);
+            EXPECT_LT(pc::clock_ms() - t0_, uint64_t{1000}) << "ended on the release";
+            EXPECT_NE(stored("GF1.GRP"), (Rect{-1, -1, -1, -1}));
+            EXPECT_EQ(active, &win_);
+            pc::delay(100);
+        }
+    }
 }
 
 // A board whose conventional memory has no room for the band's buffer.

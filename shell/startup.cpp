@@ -90,14 +90,6 @@ constexpr uint16_t kResetCold = 0x0000;
     leave(kExitStop);
 }
 
-// True when a file of that name can be opened for reading (it is closed again at once).
-bool can_open(const char* name) {
-    const int fd = pc::dos_open(name, pc::OpenMode::Read, pc::FileMode::Binary);
-    if (fd < 0) return false;
-    pc::dos_close(fd);
-    return true;
-}
-
 // Repaints the whole desktop after a declined box, when there is one to repaint.
 void redraw_desktop() {
     if (desk) drwdesktop(desk);
@@ -132,7 +124,7 @@ void text_screen() {
 
 int vlmain(int narg, char** arg) {
     // 1-3: the checks, on the DOS console.
-    if (!can_open(kOwnProgram)) refuse_with_key(kNotOwnDirText);
+    if (!shell::file_exists(kOwnProgram)) refuse_with_key(kNotOwnDirText);
     if (mouse_beg() == 0) refuse_with_key(kNoMouseText);
     const char* const first = narg > 1 && arg[1] ? arg[1] : "";
     const bool install = same_name(first, kArgInstall);

@@ -14,7 +14,7 @@
 #include "shell/globals.h"
 #include "shell/internal.h"
 #include "shell/message.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/shell/desk_fixture.h"
 #include "toolkit/button.h"
 #include "toolkit/font.h"
 #include "toolkit/graph.h"
@@ -36,6 +36,8 @@ namespace {
 using planetest::kBackground;
 using planetest::Picture;
 using planetest::plane_is;
+using shelltest::make_node;
+using shelltest::write_folder;
 
 constexpr uint8_t kDeskColour = 3;
 constexpr uint8_t kDesColour = 14;
@@ -70,72 +72,12 @@ OBJECTE make_obj(int x, int y, const char* d1, const char* d2, uint8_t colour) {
     return o;
 }
 
-void put_word(std::vector<uint8_t>& b, int v) {
-    b.push_back(static_cast<uint8_t>(v & 0xFF));
-    b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-}
-
-// Writes a folder file in the shell's format into the current directory.
-void write_folder(const char* name, int x1, int y1, int x2, int y2,
-                  const std::vector<OBJECTE>& objs, uint8_t magic = kFolderMagic) {
-    std::vector<uint8_t> b{magic, static_cast<uint8_t>(objs.size())};
-    put_word(b, x1);
-    put_word(b, y1);
-    put_word(b, x2);
-    put_word(b, y2);
-    for (const OBJECTE& o : objs) {
-        const auto* p = reinterpret_cast<const uint8_t*>(&o);
-        b.insert(b.end(), p, p + kObjecteBytes);
-    }
-    FILE* f = std::fopen(name, "wb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(std::fwrite(b.data(), 1, b.size(), f), b.size());
-    std::fclose(f);
-}
-
-FOLDER make_node(const char* title, const char* file) {
-    FOLDER f{};
-    shell::field_set(f.txt, title);
-    shell::field_set(f.file, file);
-    return f;
-}
-
-class DesktopTest : public shelltest::ShellTest {
+class DesktopTest : public shelltest::DeskStateTest {
   protected:
     void SetUp() override {
-        shelltest::ShellTest::SetUp();
-        objs_.fill(OBJECTE{});
-        obj = objs_.data();
-        nobj = 0;
-        desk_ = make_node("DeskTop", "MAIN.GRP");
-        desk = grp = active = &desk_;
-        cfg = CONFIG{};
-        cfg.col[kColBackground] = kDeskColour;
-        cfg.col[kColIconText] = kDesColour;
-        cfg.col[kColWindowBar] = kWindowClr;
+        shelltest::DeskStateTest::SetUp();
+        set_up_desk(kDeskColour, kDesColour, kWindowClr);
     }
-    void TearDown() override {
-        obj = nullptr;
-        nobj = 0;
-        desk = grp = active = nullptr;
-        cfg = CONFIG{};
-        shelltest::ShellTest::TearDown();
-    }
-    // Links the nodes after the desktop in the order given; grp is the last.
-    void link(std::vector<FOLDER*> nodes) {
-        FOLDER* below = &desk_;
-        desk_.next = nullptr;
-        for (FOLDER* f : nodes) {
-            below->next = f;
-            f->bef = below;
-            f->next = nullptr;
-            below = f;
-        }
-        grp = below;
-    }
-
-    std::array<OBJECTE, kMaxObjects> objs_;
-    FOLDER desk_;
 };
 
 // What a repaint must leave, drawn here with the toolkit's own routines in the documented

@@ -20,7 +20,7 @@
 #include "shell/internal.h"
 #include "shell/message.h"
 #include "shell/startup.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/shell/desk_fixture.h"
 #include "toolkit/font.h"
 #include "toolkit/graph.h"
 #include "toolkit/icon.h"
@@ -37,6 +37,8 @@
 #include <vector>
 
 namespace {
+
+using shelltest::write_folder;
 
 using planetest::kBackground;
 using planetest::kPlaneBytes;
@@ -56,24 +58,6 @@ OBJECTE make_obj(int x, int y, uint16_t st, const char* pth) {
     shell::field_set(o.des1, "Obj");
     shell::field_set(o.pth, pth);
     return o;
-}
-
-// Writes a folder file: the header with the rectangle, then the records.
-void write_folder(const char* name, int x1, int y1, int x2, int y2,
-                  const std::vector<OBJECTE>& objs) {
-    std::vector<uint8_t> b{kFolderMagic, static_cast<uint8_t>(objs.size())};
-    for (int v : {x1, y1, x2, y2}) {
-        b.push_back(static_cast<uint8_t>(v & 0xFF));
-        b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-    }
-    for (const OBJECTE& o : objs) {
-        const auto* p = reinterpret_cast<const uint8_t*>(&o);
-        b.insert(b.end(), p, p + kObjecteBytes);
-    }
-    FILE* f = std::fopen(name, "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(b.data(), 1, b.size(), f);
-    std::fclose(f);
 }
 
 std::vector<uint8_t> plane_copy() {

@@ -12,7 +12,7 @@
 #include "shell/globals.h"
 #include "shell/internal.h"
 #include "shell/message.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/shell/desk_fixture.h"
 #include "toolkit/font.h"
 #include "toolkit/graph.h"
 #include "toolkit/icon.h"
@@ -31,6 +31,8 @@ namespace {
 
 using planetest::kBackground;
 using planetest::plane_is;
+using shelltest::make_node;
+using shelltest::write_folder;
 
 constexpr int kLeft = 0, kRight = 1;
 
@@ -67,17 +69,6 @@ OBJECTE make_obj(int x, int y, const char* d1) {
     std::memset(o.dat, kIconTransparent, sizeof o.dat);
     shell::field_set(o.des1, d1);
     return o;
-}
-
-void write_folder(const char* name, int x1, int y1, int x2, int y2,
-                  const std::vector<OBJECTE>& objs) {
-    std::vector<uint8_t> b{kFolderMagic, static_cast<uint8_t>(objs.size())};
-    for (int v : {x1, y1, x2, y2}) put_word(b, v);
-    for (const OBJECTE& o : objs) {
-        const auto* p = reinterpret_cast<const uint8_t*>(&o);
-        b.insert(b.end(), p, p + kObjecteBytes);
-    }
-    write_file(name, b);
 }
 
 // A folder file as it lies on disk.
@@ -119,47 +110,14 @@ void write_icn(const char* name, const std::vector<std::pair<const char*, uint8_
     write_file(name, b);
 }
 
-FOLDER make_node(const char* title, const char* file) {
-    FOLDER f{};
-    shell::field_set(f.txt, title);
-    shell::field_set(f.file, file);
-    return f;
-}
-
-class MenusTest : public shelltest::ShellTest {
+class MenusTest : public shelltest::DeskStateTest {
   protected:
     void SetUp() override {
-        shelltest::ShellTest::SetUp();
-        objs_.fill(OBJECTE{});
-        obj = objs_.data();
-        nobj = 0;
-        desk_ = make_node("DeskTop", "MAIN.GRP");
-        desk = grp = active = &desk_;
-        cfg = CONFIG{};
-        cfg.col[kColBackground] = 3;
-        cfg.col[kColIconText] = 14;
-        cfg.col[kColWindowBar] = 0x1F;
+        shelltest::DeskStateTest::SetUp();
+        set_up_desk(3, 14, 0x1F);
         write_icn("VL9TMP.ICN", {{"1 ", 4}, {"3 ", 9}});
         write_icn("FOLDERS.ICN", {{"0", 2}, {"1", 11}});
         start_clock();
-    }
-    void TearDown() override {
-        obj = nullptr;
-        nobj = 0;
-        desk = grp = active = nullptr;
-        cfg = CONFIG{};
-        shelltest::ShellTest::TearDown();
-    }
-    void link(std::vector<FOLDER*> nodes) {
-        FOLDER* below = &desk_;
-        desk_.next = nullptr;
-        for (FOLDER* f : nodes) {
-            below->next = f;
-            f->bef = below;
-            f->next = nullptr;
-            below = f;
-        }
-        grp = below;
     }
     // A left click at (x, y): the pointer there at at_ms, pressed at press_ms, released 100
     // ms later.
@@ -168,9 +126,6 @@ class MenusTest : public shelltest::ShellTest {
         queue_button(press_ms, button, true);
         queue_button(press_ms + 100, button, false);
     }
-
-    std::array<OBJECTE, kMaxObjects> objs_;
-    FOLDER desk_;
 };
 
 const char* const kOpt[] = {"First", "Second", "Third"};

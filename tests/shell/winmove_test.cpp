@@ -15,7 +15,7 @@
 #include "shell/globals.h"
 #include "shell/internal.h"
 #include "shell/message.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/shell/desk_fixture.h"
 #include "toolkit/mouse.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +29,8 @@
 #include <vector>
 
 namespace {
+
+using shelltest::make_node;
 
 using planetest::plane_is;
 using Picture = planetest::Picture;
@@ -121,13 +123,6 @@ TEST_F(RecTest, HostileRectanglesStayInTheBufferAndOnTheScreen) {
         putrec(c.x1, c.y1, c.x2, c.y2, buf.data());
         EXPECT_TRUE(plane_is(before));
     }
-}
-
-FOLDER make_node(const char* title, const char* file) {
-    FOLDER f{};
-    shell::field_set(f.txt, title);
-    shell::field_set(f.file, file);
-    return f;
 }
 
 void put_word(std::vector<uint8_t>& b, int v) {

@@ -74,58 +74,18 @@ std::vector<uint8_t> help_panel() {
 
 // The shell as start-up leaves it: its memory from the far heap, the desktop folder, the
 // configuration's defaults (a short double-click time).
-class LoopTest : public shelltest::ShellTest {
+class LoopTest : public shelltest::HeapDeskTest {
   protected:
     void SetUp() override {
-        shelltest::ShellTest::SetUp();
-        auto* t = static_cast<uint8_t*>(pc::farmalloc(kTinyFontBytes));
-        ASSERT_NE(t, nullptr);
-        std::memcpy(t, tiny, kTinyFontBytes);
-        tiny = t;
-        obj = static_cast<OBJECTE*>(pc::farmalloc(kObjArrayBytes));
-        ASSERT_NE(obj, nullptr);
-        nobj = 0;
-        desk = grp = active = node(kDeskFile, "DeskTop", kDeskX1, kDeskY1, kDeskX2, kDeskY2);
-        cfg = CONFIG{};
-        cfg.col[kColBackground] = 3;
-        cfg.col[kColIconText] = 8;
-        cfg.col[kColWindowBar] = 0x1F;
-        cfg.mspeed = kMspeedMs;
+        shelltest::HeapDeskTest::SetUp();
+        set_up_heap_desk(kMspeedMs);
         ws_ = WAITSTATE{};
-    }
-    void TearDown() override {
-        for (FOLDER* f = desk; f;) {
-            FOLDER* next = f->next;
-            pc::farfree(f);
-            f = next;
-        }
-        desk = grp = active = nullptr;
-        pc::farfree(obj);
-        obj = nullptr;
-        pc::farfree(tiny);
-        tiny = nullptr;
-        shelltest::ShellTest::TearDown();
-    }
-    static FOLDER* node(const char* file, const char* txt, int x1, int y1, int x2, int y2) {
-        auto* f = static_cast<FOLDER*>(pc::farmalloc(sizeof(FOLDER)));
-        std::memset(f, 0, sizeof *f);
-        shell::field_set(f->file, file);
-        shell::field_set(f->txt, txt);
-        f->x1 = static_cast<int16_t>(x1);
-        f->y1 = static_cast<int16_t>(y1);
-        f->x2 = static_cast<int16_t>(x2);
-        f->y2 = static_cast<int16_t>(y2);
-        return f;
     }
     // Opens a window on top of the list, its folder file written with objs.
     FOLDER* push(const char* file, int x1, int y1, int x2, int y2,
                  const std::vector<OBJECTE>& objs = {}) {
         write_folder(file, x1, y1, x2, y2, objs);
-        FOLDER* f = node(file, file, x1, y1, x2, y2);
-        f->bef = grp;
-        grp->next = f;
-        grp = active = f;
-        return f;
+        return push_node(file, file, x1, y1, x2, y2);
     }
     // The screen as the loop finds it: everything drawn, the top window active.
     void paint() {

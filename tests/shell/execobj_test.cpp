@@ -10,7 +10,7 @@
 #include "shell/folder.h"
 #include "shell/globals.h"
 #include "shell/internal.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/shell/desk_fixture.h"
 #include "toolkit/font.h"
 #include "toolkit/icon.h"
 
@@ -46,48 +46,15 @@ void put_icon(Picture& pic, int x, int y, const uint8_t* dat) {
         }
 }
 
-class ExecobjTest : public shelltest::ShellTest {
+class ExecobjTest : public shelltest::HeapDeskTest {
   protected:
     void SetUp() override {
-        shelltest::ShellTest::SetUp();
-        obj = static_cast<OBJECTE*>(pc::farmalloc(kObjArrayBytes));
-        ASSERT_NE(obj, nullptr);
-        std::memset(obj, 0, kObjArrayBytes);
-        nobj = 0;
-        desk = grp = active = node(kDeskFile, "DeskTop", kDeskX1, kDeskY1, kDeskX2, kDeskY2);
-        cfg = CONFIG{};
-        cfg.col[kColBackground] = 3;
-        cfg.col[kColWindowBar] = 0x1F;
-        cfg.mspeed = 500;
+        shelltest::HeapDeskTest::SetUp();
+        set_up_heap_desk(500, false);
+        cfg.col[kColIconText] = 0;
     }
-    void TearDown() override {
-        for (FOLDER* f = desk; f;) {
-            FOLDER* next = f->next;
-            pc::farfree(f);
-            f = next;
-        }
-        desk = grp = active = nullptr;
-        pc::farfree(obj);
-        obj = nullptr;
-        shelltest::ShellTest::TearDown();
-    }
-    static FOLDER* node(const char* file, const char* txt, int x1, int y1, int x2, int y2) {
-        auto* f = static_cast<FOLDER*>(pc::farmalloc(sizeof(FOLDER)));
-        std::memset(f, 0, sizeof *f);
-        shell::field_set(f->file, file);
-        shell::field_set(f->txt, txt);
-        f->x1 = static_cast<int16_t>(x1);
-        f->y1 = static_cast<int16_t>(y1);
-        f->x2 = static_cast<int16_t>(x2);
-        f->y2 = static_cast<int16_t>(y2);
-        return f;
-    }
-    FOLDER* push(const char* file, int x1, int y1, int x2, int y2) {
-        FOLDER* f = node(file, file, x1, y1, x2, y2);
-        f->bef = grp;
-        grp->next = f;
-        grp = active = f;
-        return f;
+    static FOLDER* push(const char* file, int x1, int y1, int x2, int y2) {
+        return push_node(file, file, x1, y1, x2, y2);
     }
     // Object n: an icon at (x, y) of its window.
     OBJECTE& put(int n, int x, int y, uint16_t st, const char* pth, const char* d1 = "Games",

@@ -17,7 +17,7 @@
 #include "shell/folder.h"
 #include "shell/globals.h"
 #include "shell/internal.h"
-#include "tests/shell/shell_fixture.h"
+#include "tests/shell/desk_fixture.h"
 #include "toolkit/button.h"
 #include "toolkit/font.h"
 
@@ -245,60 +245,15 @@ TEST_F(StartupTest, VlInAnyCaseRunsTheDesktopUntilEscEndsIt) {
 
 // adeuvl in this process: a desktop with one window open, the shell's memory from the far
 // heap as start-up gets it, the configuration's defaults.
-class AdeuvlTest : public shelltest::ShellTest {
+class AdeuvlTest : public shelltest::HeapDeskTest {
   protected:
     void SetUp() override {
-        shelltest::ShellTest::SetUp();
-        auto* t = static_cast<uint8_t*>(pc::farmalloc(kTinyFontBytes));
-        ASSERT_NE(t, nullptr);
-        std::memcpy(t, tiny, kTinyFontBytes);
-        tiny = t;
-        obj = static_cast<OBJECTE*>(pc::farmalloc(kObjArrayBytes));
-        ASSERT_NE(obj, nullptr);
-        nobj = 0;
-        desk = node(kDeskFile, kDeskTitle, kDeskX1, kDeskY1, kDeskX2, kDeskY2);
-        grp = desk;
+        shelltest::HeapDeskTest::SetUp();
+        set_up_heap_desk(700);
         // The window stands left of every box the tests answer.
         const uint8_t head[kFolderHeaderBytes] = {kFolderMagic, 0, 60, 0, 60, 0, 170, 0, 144, 1};
         write_host_file("GF1.GRP", head, sizeof head);
-        FOLDER* w = node("GF1.GRP", "Games", 60, 60, 170, 400);
-        w->bef = desk;
-        desk->next = w;
-        grp = active = w;
-        cfg = CONFIG{};
-        cfg.col[kColBackground] = 3;
-        cfg.col[kColIconText] = 8;
-        cfg.col[kColWindowBar] = 0x1F;
-        cfg.mspeed = 700;
-    }
-    void TearDown() override {
-        release();
-        shelltest::ShellTest::TearDown();
-    }
-    // Gives the shell's memory back: the folder nodes, the objects, the small font.
-    static void release() {
-        for (FOLDER* f = desk; f;) {
-            FOLDER* next = f->next;
-            pc::farfree(f);
-            f = next;
-        }
-        desk = grp = active = nullptr;
-        pc::farfree(obj);
-        obj = nullptr;
-        pc::farfree(tiny);
-        tiny = nullptr;
-    }
-    static FOLDER* node(const char* file, const char* txt, int16_t x1, int16_t y1, int16_t x2,
-                        int16_t y2) {
-        auto* f = static_cast<FOLDER*>(pc::farmalloc(sizeof(FOLDER)));
-        std::memset(f, 0, sizeof *f);
-        shell::field_set(f->file, file);
-        shell::field_set(f->txt, txt);
-        f->x1 = x1;
-        f->y1 = y1;
-        f->x2 = x2;
-        f->y2 = y2;
-        return f;
+        push_node("GF1.GRP", "Games", 60, 60, 170, 400);
     }
     // A point on button which (1 or 2) of the box missatge(t1, t2, op1, op2) shows: the box is
     // centred on 320 and as wide as its wider line plus 70 on each side, each button placed

@@ -443,6 +443,12 @@ bool script_start(ScriptRun& run, Script script, const std::string& snap_dir, st
         reason = "cannot make the snapshot folder " + run.snap_dir + ": " + std::strerror(errno);
         return false;
     }
+    // A snapshot is written by whichever program delivers it, from its own current directory
+    // (the desktop's is C:\VOLPANE): the folder is named by its absolute path.
+    if (char* abs = realpath(run.snap_dir.c_str(), nullptr)) {
+        run.snap_dir = abs;
+        std::free(abs);
+    }
     return true;
 }
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 namespace {
 
 using machine::CommandKind;
@@ -273,6 +276,16 @@ TEST(TextScreenShows, FindsTextWithinOneRowOnly) {
     EXPECT_TRUE(machine::text_screen_shows(wrap.data(), "abcd"));
     // Attributes are not characters.
     EXPECT_FALSE(machine::text_screen_shows(s.data(), "\x07\x07"));
+}
+
+TEST(ScriptStart, ARelativeSnapshotFolderIsNamedByItsAbsolutePath) {
+    // The programs that write snapshots run in directories of their own.
+    machine::ScriptRun run;
+    std::string reason;
+    ASSERT_TRUE(machine::script_start(run, Script{}, "script-start-snaps/inner", reason)) << reason;
+    EXPECT_EQ(run.snap_dir.front(), '/');
+    EXPECT_EQ(run.snap_dir, std::filesystem::absolute("script-start-snaps/inner").string());
+    std::filesystem::remove_all("script-start-snaps");
 }
 
 } // namespace

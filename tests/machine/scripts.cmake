@@ -13,4 +13,6 @@ vpc_script_test(loop)
 vpc_script_test(fullscr)
 vpc_script_test(reset)
 vpc_script_test(mem ARGS --mem 256)
+# The headless tour of ./run, so that the front door's other half keeps working.
+vpc_script_test(tour SCRIPT ${PROJECT_SOURCE_DIR}/data/demo/tour.vps)
 vpc_script_test(fail EXIT 1 STDERR "vpc: script 3: the text did not come within 0.5 s")

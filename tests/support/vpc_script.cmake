@@ -3,17 +3,21 @@
 set(VPC_RUN_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/run_script.cmake)
 
 # vpc_script_test(NAME [EXIT N] [STDERR REGEX] [SNAP S GOLDEN G] [FIXTURE F] [LAYER L]
-#                 [ARGS vpc options...])
-# runs NAME.vps of the calling folder as the test <layer>.script.NAME, <layer> being L or the
-# folder's name. Its drive stays in <binary folder>/scripts/NAME/c and its snapshots in
+#                 [SCRIPT FILE] [ARGS vpc options...])
+# runs NAME.vps of the calling folder (or FILE) as the test <layer>.script.NAME, <layer> being
+# L or the folder's name. Its drive stays in <binary folder>/scripts/NAME/c and its snapshots in
 # .../snaps; FIXTURE makes the run a CTest fixture that tests inspecting them require.
 function(vpc_script_test name)
-  cmake_parse_arguments(arg "" "EXIT;STDERR;SNAP;GOLDEN;FIXTURE;LAYER" "ARGS" ${ARGN})
+  cmake_parse_arguments(arg "" "EXIT;STDERR;SNAP;GOLDEN;FIXTURE;LAYER;SCRIPT" "ARGS" ${ARGN})
   get_filename_component(layer ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   if(DEFINED arg_LAYER)
     set(layer ${arg_LAYER})
   endif()
-  set(args -DVPC=$<TARGET_FILE:vpc> -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/${name}.vps
+  set(script ${CMAKE_CURRENT_SOURCE_DIR}/${name}.vps)
+  if(DEFINED arg_SCRIPT)
+    set(script ${arg_SCRIPT})
+  endif()
+  set(args -DVPC=$<TARGET_FILE:vpc> -DSCRIPT=${script}
            -DWORK=${CMAKE_CURRENT_BINARY_DIR}/scripts/${name})
   if(DEFINED arg_EXIT)
     list(APPEND args -DEXPECT_EXIT=${arg_EXIT})

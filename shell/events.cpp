@@ -93,10 +93,17 @@ void close_active() {
 }
 
 // After another folder became active: its objects, its window record and its buttons, as a
-// repaint would leave them.
-void set_up_active() {
-    loadfolder(active);
+// repaint would leave them. False when its file is not a folder file (loadfolder has said so):
+// the folder before it is made active again with its objects, so that nothing done next saves
+// that folder's objects over the refused file.
+bool set_up_active(FOLDER* before) {
+    if (loadfolder(active) != 0) {
+        active = before;
+        loadfolder(before);
+        return false;
+    }
     window_set(active);
+    return true;
 }
 
 } // namespace
@@ -165,8 +172,12 @@ int16_t wait_pass(WAITSTATE* ws) {
 
         // 7: a press in another window makes it active, then acts on it. The repaint brings
         // that window to the top, so a second look would find it again: it is made once.
+        FOLDER* const before = active;
         if (!activated && folderman(grp, mx, my)) {
-            set_up_active();
+            if (!set_up_active(before)) {
+                drwdesktop(desk); // the box goes, and the press asks for nothing more
+                return kPassNothing;
+            }
             ws->st = overwhat();
             activated = true;
             continue;

@@ -247,6 +247,35 @@ TEST_F(LoopTest, APressInALowerWindowActivatesItAndActsOnItsControl) {
     }
 }
 
+TEST_F(LoopTest, APressInAWindowWhoseFileWentBadLeavesTheActiveFolderAndTheFileAlone) {
+    write_folder(kDeskFile, 0, 0, 639, 459, {});
+    push("GF1.GRP", 50, 50, 250, 200);
+    FOLDER* const top = push("GF2.GRP", 300, 100, 500, 300);
+    paint();
+    // GF1's file is overwritten with something that is no folder file while it is open.
+    const std::string junk = "not a folder at all";
+    {
+        FILE* f = std::fopen("GF1.GRP", "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs(junk.c_str(), f);
+        std::fclose(f);
+    }
+    start_clock();
+    click(10, 120, 60);    // GF1's title bar
+    click(800, 300, 229);  // " Ok " of "This is not a valid folder"
+    click(1200, 300, 229); // and once more for the repaint, which finds the file again
+    EXPECT_EQ(run_pass(), kPassNothing);
+    EXPECT_EQ(pc::events_pending(), 0u) << "the boxes were shown and answered";
+    EXPECT_EQ(active, top);
+    EXPECT_STREQ(grp->file, "GF2.GRP");
+    FILE* f = std::fopen("GF1.GRP", "rb");
+    ASSERT_NE(f, nullptr);
+    char back[64] = {};
+    const size_t got = std::fread(back, 1, sizeof back - 1, f);
+    std::fclose(f);
+    EXPECT_EQ(std::string(back, got), junk) << "nothing saved over the refused file";
+}
+
 TEST_F(LoopTest, APressOnEmptySpaceWaitsTheDoubleClickTimeAndDoesNothing) {
     write_folder(kDeskFile, 0, 0, 639, 459, {make_obj(20, 20, 0, "A.EXE")});
     push("GF1.GRP", 300, 100, 500, 300);

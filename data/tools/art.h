@@ -1,5 +1,6 @@
 // What the data tools share in reading text art: diagnostics in the compiler's
-// "FILE:LINE: error: ..." form and the hex codes that name glyphs.
+// "FILE:LINE: error: ..." form, the hex codes that name glyphs, and names compared as the
+// system compares them.
 #pragma once
 
 #include <fstream>
@@ -17,5 +18,10 @@ bool fail(const std::string& path, int line, const std::string& msg);
 std::string hex_code(int code);
 // Parses a word "0xHH" (at most max_digits hex digits) into value; false when it is not one.
 bool parse_hex(const std::string& word, int& value, size_t max_digits);
+// Upper case of an ASCII letter; every other character as it is.
+char upper(char c);
+// True when two names are the same to the system's lookups (ASCII letters without regard to
+// case).
+bool same_name(const std::string& a, const std::string& b);
 
 } // namespace art

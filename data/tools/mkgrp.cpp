@@ -44,6 +44,8 @@
 
 namespace {
 
+using art::same_name;
+
 // The folder file and its object record (little-endian, byte offsets).
 constexpr uint8_t kFolderMagic = 0xFE;
 constexpr int kMaxObjects = 25;
@@ -92,17 +94,6 @@ using Libraries = std::map<std::string, std::string>;
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
-}
-
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-}
-
-bool same_name(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i])) return false;
-    return true;
 }
 
 // True for a bare DOS 8.3 file name: 1-8 characters, optionally a dot and 1-3 more, none of

@@ -30,6 +30,9 @@
 
 namespace {
 
+using art::same_name;
+using art::upper;
+
 constexpr int kIconSide = 32;
 constexpr int kIconBytes = kIconSide * kIconSide;
 constexpr size_t kNameBytes = 8;
@@ -60,19 +63,6 @@ using art::fail;
 // The name as the art writes it, for messages.
 std::string quoted(const std::string& name) {
     return "\"" + name + "\"";
-}
-
-// Upper case of an ASCII letter; icon names are matched without regard to case.
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-}
-
-// True when two names are the same to the system's lookup.
-bool same_name(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i])) return false;
-    return true;
 }
 
 // Colour index of an art character, -1 for a stray one.

@@ -48,6 +48,16 @@ std::string cfg_bytes(const CONFIG& c) {
 
 class ConfigTest : public shelltest::ShellTest {
   protected:
+    // Closes every window above the desktop, giving their nodes back.
+    static void close_windows() {
+        for (FOLDER* f = desk->next; f;) {
+            FOLDER* next = f->next;
+            pc::farfree(f);
+            f = next;
+        }
+        desk->next = nullptr;
+        grp = desk;
+    }
     void SetUp() override {
         shelltest::ShellTest::SetUp();
         desk = node("MAIN.GRP", "DeskTop");
@@ -205,13 +215,7 @@ TEST_F(ConfigTest, LoadEnvBringsTheWindowsBackInOrderAndDropsTheGoneOnes) {
     push("GF22.GRP", "Two");
     push("GF333.GRP", "Three");
     ASSERT_EQ(save_env(), 0);
-    for (FOLDER* f = desk->next; f;) {
-        FOLDER* next = f->next;
-        pc::farfree(f);
-        f = next;
-    }
-    desk->next = nullptr;
-    grp = desk;
+    close_windows();
 
     queue_ok(); // a safety: no box for the folder that is gone
     EXPECT_EQ(load_env(), 0);
@@ -273,13 +277,7 @@ TEST_F(ConfigTest, HostileEnvironNeverOverrunsAndTakesOnlyBareNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (FOLDER* f = desk->next; f;) {
-            FOLDER* next = f->next;
-            pc::farfree(f);
-            f = next;
-        }
-        desk->next = nullptr;
-        grp = desk;
+        close_windows();
         write_file(dir_ / "ENVIRON", c.bytes);
         queue_ok();
         EXPECT_EQ(load_env(), 0);

@@ -244,6 +244,26 @@ int32_t dos_write(int handle, const void* buf, uint32_t bytes) {
     return static_cast<int32_t>(bytes);
 }
 
+uint32_t dos_read_full(int handle, void* buf, uint32_t bytes) {
+    uint32_t got = 0;
+    while (got < bytes) {
+        const int32_t n = dos_read(handle, static_cast<uint8_t*>(buf) + got, bytes - got);
+        if (n <= 0) break;
+        got += static_cast<uint32_t>(n);
+    }
+    return got;
+}
+
+bool dos_write_full(int handle, const void* buf, uint32_t bytes) {
+    uint32_t done = 0;
+    while (done < bytes) {
+        const int32_t n = dos_write(handle, static_cast<const uint8_t*>(buf) + done, bytes - done);
+        if (n <= 0) return false;
+        done += static_cast<uint32_t>(n);
+    }
+    return true;
+}
+
 int32_t dos_seek(int handle, int32_t offset, SeekFrom from) {
     Handle* h = handle_of(handle);
     if (!h) return fail(kErrInvalidHandle);

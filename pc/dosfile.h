@@ -28,6 +28,11 @@ int dos_create(const char* path, FileMode fm = FileMode::Binary);
 int32_t dos_read(int handle, void* buf, uint32_t bytes);
 // Writes bytes: the count of the caller's bytes written, or -1.
 int32_t dos_write(int handle, const void* buf, uint32_t bytes);
+// Reads up to bytes, going on after short reads: the count read, below bytes only at the end
+// of the file or on a read error (which counts as the end).
+uint32_t dos_read_full(int handle, void* buf, uint32_t bytes);
+// Writes all bytes, going on after short writes: true when every one went out.
+bool dos_write_full(int handle, const void* buf, uint32_t bytes);
 // Moves the file position (in bytes of the file, in either mode): the new position, or -1.
 int32_t dos_seek(int handle, int32_t offset, SeekFrom from);
 // Closes a handle: 0, or -1.

@@ -52,13 +52,7 @@ int16_t getconfig() {
         return 0;
     }
     // A short file is not detected: what it does not hold keeps its earlier value.
-    auto* bytes = reinterpret_cast<uint8_t*>(&cfg);
-    uint32_t done = 0;
-    while (done < sizeof cfg) {
-        const int32_t n = pc::dos_read(fd, bytes + done, sizeof cfg - done);
-        if (n <= 0) break;
-        done += static_cast<uint32_t>(n);
-    }
+    pc::dos_read_full(fd, &cfg, sizeof cfg);
     pc::dos_close(fd);
     field_end(cfg.dir);
     field_end(cfg.dos);
@@ -70,7 +64,7 @@ int16_t getconfig() {
 }
 
 void setconfig() {
-    missatge("I couldn't find configuration file", "Please, run setup", " Ok ", nullptr);
+    missatge("I couldn't find configuration file", "Please, run setup", kOk, nullptr);
     cfg.col[kColBackground] = kDefBackground;
     cfg.col[kColIconText] = kDefIconText;
     cfg.col[kColWindowBar] = kDefWindowColours;

@@ -94,12 +94,11 @@ void close_active() {
 
 // After another folder became active: its objects, its window record and its buttons, as a
 // repaint would leave them. False when its file is not a folder file (loadfolder has said so):
-// the folder before it is made active again with its objects, so that nothing done next saves
-// that folder's objects over the refused file.
+// the folder before it is made active again (the caller repaints, which loads its objects),
+// so that nothing done next saves that folder's objects over the refused file.
 bool set_up_active(FOLDER* before) {
     if (loadfolder(active) != 0) {
-        active = before;
-        loadfolder(before);
+        active = before; // the caller's repaint loads it again
         return false;
     }
     window_set(active);

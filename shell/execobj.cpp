@@ -47,8 +47,7 @@ int16_t execobj(int16_t n, int16_t f) {
 
     if (o.st & kStFolder) {
         if (folder_find(o.pth)) {
-            missatge("I can't open this folder.", "This folder is currently open!", " Ok ",
-                     nullptr);
+            missatge("I can't open this folder.", "This folder is currently open!", kOk, nullptr);
             return -1;
         }
         folderset(n);

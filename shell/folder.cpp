@@ -79,34 +79,11 @@ void end_fields(OBJECTE& o) {
     field_end(o.par);
 }
 
-// Reads up to bytes, going on after short reads: the count read (short only at the end of the
-// file or on an error).
-uint32_t read_full(int fd, void* buf, uint32_t bytes) {
-    uint32_t done = 0;
-    while (done < bytes) {
-        const int32_t n = pc::dos_read(fd, static_cast<uint8_t*>(buf) + done, bytes - done);
-        if (n <= 0) break;
-        done += static_cast<uint32_t>(n);
-    }
-    return done;
-}
-
-// Writes bytes in full: true when every byte went out.
-bool write_full(int fd, const void* buf, uint32_t bytes) {
-    uint32_t done = 0;
-    while (done < bytes) {
-        const int32_t n = pc::dos_write(fd, static_cast<const uint8_t*>(buf) + done, bytes - done);
-        if (n <= 0) return false;
-        done += static_cast<uint32_t>(n);
-    }
-    return true;
-}
-
 // The box for a file that is not a folder file; the title is read within its field.
 void not_a_folder(const FOLDER* fol) {
     char title[kFolderTitleBytes];
     field_set(title, fol->txt);
-    missatge("This is not a valid folder", title, " Ok ", nullptr);
+    missatge("This is not a valid folder", title, kOk, nullptr);
 }
 
 // The sunken status-bar panels of loadfolder.
@@ -130,7 +107,7 @@ FOLDER* folder_push(const char* what, const char* txt, const char* file) {
     auto* node = static_cast<FOLDER*>(pc::farmalloc(sizeof(FOLDER)));
     if (!node) {
         shell::bell();
-        missatge(what, "Not enough memory", " Ok ", nullptr);
+        missatge(what, "Not enough memory", kOk, nullptr);
         return nullptr;
     }
     std::memset(node, 0, sizeof *node);
@@ -197,7 +174,7 @@ int16_t loadfolder(FOLDER* fol) {
         savefolder(fol);
     } else {
         uint8_t head[kFolderHeaderBytes];
-        const uint32_t got = read_full(fd, head, sizeof head);
+        const uint32_t got = pc::dos_read_full(fd, head, sizeof head);
         if (got < sizeof head || head[0] != kFolderMagic || head[1] > kMaxObjects) {
             pc::dos_close(fd);
             not_a_folder(fol);
@@ -206,7 +183,7 @@ int16_t loadfolder(FOLDER* fol) {
         set_rect(fol, word_at(head + 2), word_at(head + 4), word_at(head + 6), word_at(head + 8));
         int16_t count = 0;
         if (obj) {
-            const uint32_t bytes = read_full(fd, obj, head[1] * uint32_t{kObjecteBytes});
+            const uint32_t bytes = pc::dos_read_full(fd, obj, head[1] * uint32_t{kObjecteBytes});
             count = static_cast<int16_t>(bytes / kObjecteBytes); // whole records only
             for (int16_t i = 0; i < count; ++i) end_fields(obj[i]);
         }
@@ -232,8 +209,8 @@ int16_t savefolder(FOLDER* fol) {
 
     const int fd = pc::dos_create(kSaveScratchFile, pc::FileMode::Binary);
     if (fd < 0) return -1;
-    bool ok = write_full(fd, head, sizeof head);
-    if (ok && count > 0) ok = write_full(fd, obj, count * uint32_t{kObjecteBytes});
+    bool ok = pc::dos_write_full(fd, head, sizeof head);
+    if (ok && count > 0) ok = pc::dos_write_full(fd, obj, count * uint32_t{kObjecteBytes});
     ok = pc::dos_close(fd) == 0 && ok;
     if (!ok || pc::dos_replace(kSaveScratchFile, fol->file) != 0) {
         pc::dos_delete(kSaveScratchFile);

@@ -73,7 +73,6 @@ constexpr const char* kNewDes1 = "New";
 constexpr const char* kProgDes2 = "Object";
 constexpr const char* kFolderDes2 = "Folder";
 constexpr const char* kFullTitle = "Sorry, the folder is full";
-constexpr const char* kOk = " Ok ";
 
 // The grid: columns 80 pixels apart centred in the window, rows 60 apart, all on tens.
 constexpr int kSlotWidthPx = 80, kSlotHeightPx = 60;

@@ -10,6 +10,11 @@
 
 #include <cstdint>
 
+// The captions of the boxes' usual buttons.
+constexpr const char* kOk = " Ok ";
+constexpr const char* kYes = " Yes ";
+constexpr const char* kNo = " No ";
+
 // The status-bar panel of the help line, and where its text starts.
 constexpr int kHelpX1Px = 245, kHelpY1Px = 463, kHelpX2Px = 500, kHelpY2Px = 476;
 constexpr int kHelpTextXPx = 250, kHelpTextYPx = 465;

@@ -68,9 +68,6 @@ constexpr const char* kLogFirstLine = "**** VL9 ErrorLog ****";
 constexpr const char* kLogQuitLine = ">Quit";
 
 // The boxes of start-up and shutdown.
-constexpr const char* kOk = " Ok ";
-constexpr const char* kYes = " Yes ";
-constexpr const char* kNo = " No ";
 
 // The reset flag's values (BIOS data area 0040:0072).
 constexpr uint16_t kResetWarm = 0x1234;

@@ -32,7 +32,6 @@ constexpr int kMoveBottomPx = 460;
 constexpr int kMinSizePx = 100;
 
 constexpr const char* kNoMemory = "Not enough memory";
-constexpr const char* kOk = " Ok ";
 constexpr const char* kMoveHelp = "Move window";
 constexpr const char* kSizeHelp = "Resize window";
 

@@ -75,7 +75,7 @@ int16_t loadfont(const char* fitx, uint8_t* p) {
     const int handle = pc::dos_open(fitx, pc::OpenMode::Read);
     if (handle < 0) return -1;
     // The end, or a read error: keep what arrived.
-    const uint32_t got = toolkit_detail::read_full(handle, p, kFontBytes);
+    const uint32_t got = pc::dos_read_full(handle, p, kFontBytes);
     // A short file is a fixed-pitch font: whatever glyphs it had, every advance 8.
     if (got < static_cast<uint32_t>(kFontBytes))
         std::memset(p + kFontMetricsOffset, kShortFontMetric, kFontBytes - kFontMetricsOffset);

@@ -20,7 +20,6 @@ constexpr int kFaceColour = 7;
 constexpr int kOutlineColour = 0;
 
 using toolkit_detail::ascii_upper;
-using toolkit_detail::read_full;
 
 // Whether the record's 8-byte name is nm, case aside, on at most kIcnNameBytes characters.
 // The comparison ends where both end; nm is never read past its terminator.
@@ -42,14 +41,15 @@ int16_t loadicn(const char* fle, const char* nm, uint8_t* dest) {
 
     uint8_t header[kIcnHeaderBytes];
     int16_t count = 0; // a file shorter than its header holds no records
-    if (read_full(handle, header, kIcnHeaderBytes) == kIcnHeaderBytes)
+    if (pc::dos_read_full(handle, header, kIcnHeaderBytes) == kIcnHeaderBytes)
         count = static_cast<int16_t>(header[kCountOffset] | header[kCountOffset + 1] << 8);
 
     uint8_t record[kIcnRecordBytes];
     bool found = false;
     for (int k = 0; k < count && nm != nullptr; ++k) {
         // The end of the file ends the search, whatever the count said; a cut record is no record.
-        if (read_full(handle, record, kIcnRecordBytes) < static_cast<uint32_t>(kIcnRecordBytes))
+        if (pc::dos_read_full(handle, record, kIcnRecordBytes) <
+            static_cast<uint32_t>(kIcnRecordBytes))
             break;
         if (name_matches(record, nm)) {
             found = true;

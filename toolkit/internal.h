@@ -1,10 +1,7 @@
 // Private to toolkit/: what its routines share. The bell, the two colours packed in one byte,
 // bounded copies into and out of the records' fixed text fields (so that no widget reads or
-// writes past a field whatever its caller or a file put there), the case of names, and
-// reading a file's bytes in full.
+// writes past a field whatever its caller or a file put there), and the case of names.
 #pragma once
-
-#include "pc/dosfile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -58,18 +55,6 @@ Text<N> text_of(const char* src, size_t max) {
 // are compared without regard to the case of letters).
 inline unsigned char ascii_upper(unsigned char c) {
     return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
-// Reads up to bytes from a DOS handle, going on after short reads: the count read, below
-// bytes only at the end of the file or on a read error (which counts as the end).
-inline uint32_t read_full(int handle, uint8_t* buf, uint32_t bytes) {
-    uint32_t got = 0;
-    while (got < bytes) {
-        const int32_t n = pc::dos_read(handle, buf + got, bytes - got);
-        if (n <= 0) break;
-        got += static_cast<uint32_t>(n);
-    }
-    return got;
 }
 
 } // namespace toolkit_detail

@@ -55,6 +55,23 @@ TEST_F(DosTest, TextModeWritesCrLfAndReadsUpToCtrlZ) {
     pc::dos_close(h);
 }
 
+TEST_F(DosTest, WholeTransfersStopOnlyAtTheEndOrAFailure) {
+    put("SHORT.BIN", "12345");
+    int h = pc::dos_open("SHORT.BIN", pc::OpenMode::ReadWrite);
+    ASSERT_GE(h, 0);
+    char buf[16] = {};
+    EXPECT_EQ(5u, pc::dos_read_full(h, buf, sizeof buf)) << "the end of the file";
+    EXPECT_EQ("12345", std::string(buf, 5));
+    EXPECT_TRUE(pc::dos_write_full(h, "678", 3));
+    pc::dos_close(h);
+    EXPECT_EQ("12345678", get("SHORT.BIN"));
+    h = pc::dos_open("SHORT.BIN", pc::OpenMode::Read);
+    ASSERT_GE(h, 0);
+    EXPECT_FALSE(pc::dos_write_full(h, "9", 1)) << "a handle open for reading";
+    EXPECT_EQ(0u, pc::dos_read_full(-1, buf, sizeof buf)) << "no handle";
+    pc::dos_close(h);
+}
+
 // Without a free handle, create touches nothing: no new file, no old one emptied.
 TEST_F(DosTest, CreateWithoutAFreeHandleLeavesTheDiskAlone) {
     put("OLD.TXT", "keep");

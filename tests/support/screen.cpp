@@ -22,12 +22,12 @@ bool update_requested() {
     return v && *v && std::strcmp(v, "0") != 0;
 }
 
-// Writes the screen as the .actual.png beside the reference; the message's tail.
+// Writes the picture as the .actual.png beside the reference; the message's tail.
 std::string write_actual(const pc::Picture& actual, const char* golden_name) {
     std::string path = golden_actual_path(golden_name);
     if (!pc::picture_write_png(actual, path.c_str()))
         return "could not write the actual picture to " + path + ": " + std::strerror(errno);
-    return "the screen was written to " + path;
+    return "the picture was written to " + path;
 }
 
 std::string how_to_accept(const char* golden_name) {
@@ -63,8 +63,8 @@ std::string golden_actual_path(const char* golden_name) {
            << int(actual.pixels[first]);
 }
 
-::testing::AssertionResult screen_matches(const char* golden_name) {
-    pc::Picture actual = pc::snapshot_picture();
+::testing::AssertionResult picture_matches_golden(const pc::Picture& actual,
+                                                  const char* golden_name) {
     std::string golden = golden_path(golden_name);
     std::string stale = golden_actual_path(golden_name);
 
@@ -93,8 +93,12 @@ std::string golden_actual_path(const char* golden_name) {
         return same;
     }
     return ::testing::AssertionFailure()
-           << "the screen differs from " << golden << ": " << same.message() << "; "
+           << "the picture differs from " << golden << ": " << same.message() << "; "
            << write_actual(actual, golden_name) << "; " << how_to_accept(golden_name);
+}
+
+::testing::AssertionResult screen_matches(const char* golden_name) {
+    return picture_matches_golden(pc::snapshot_picture(), golden_name);
 }
 
 } // namespace testsupport

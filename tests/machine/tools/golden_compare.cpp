@@ -6,8 +6,6 @@
 #include "tests/support/screen.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -20,33 +18,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "golden_compare: cannot read the picture %s\n", argv[2]);
         return 1;
     }
-    std::string golden = testsupport::golden_path(name);
-    std::string actual_path = testsupport::golden_actual_path(name);
-    const char* update = std::getenv(testsupport::kUpdateGoldenEnv);
-    if (update && *update && *update != '0') {
-        if (!pc::picture_write_png(actual, golden.c_str())) {
-            std::perror(golden.c_str());
-            return 1;
-        }
-        std::printf("golden_compare: wrote %s\n", golden.c_str());
-        return 0;
-    }
-    pc::Picture expected;
-    if (!pc::picture_read_png(golden.c_str(), expected)) {
-        pc::picture_write_png(actual, actual_path.c_str());
-        std::fprintf(stderr,
-                     "golden_compare: no reference %s; the picture is in %s (copy it over, or "
-                     "run with %s=1)\n",
-                     golden.c_str(), actual_path.c_str(), testsupport::kUpdateGoldenEnv);
-        return 1;
-    }
-    ::testing::AssertionResult same = testsupport::pictures_match(expected, actual);
+    ::testing::AssertionResult same = testsupport::picture_matches_golden(actual, name);
     if (!same) {
-        pc::picture_write_png(actual, actual_path.c_str());
-        std::fprintf(stderr, "golden_compare: %s differs from %s: %s\nwhat vpc showed: %s\n",
-                     argv[2], golden.c_str(), same.message(), actual_path.c_str());
+        std::fprintf(stderr, "golden_compare: %s: %s\n", argv[2], same.message());
         return 1;
     }
-    std::filesystem::remove(actual_path);
     return 0;
 }

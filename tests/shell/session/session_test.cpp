@@ -169,19 +169,7 @@ std::string new_folder_file() {
 }
 
 TEST(Session, TheDesktopIsDrawnFromTheDemoDrive) {
-    pc::Picture desktop = snap("desktop");
-    const std::string golden = testsupport::golden_path("shell_desktop");
-    const std::string actual = testsupport::golden_actual_path("shell_desktop");
-    const char* update = std::getenv(testsupport::kUpdateGoldenEnv);
-    if (update && *update && *update != '0') {
-        ASSERT_TRUE(pc::picture_write_png(desktop, golden.c_str()));
-        return;
-    }
-    pc::Picture want;
-    ASSERT_TRUE(pc::picture_read_png(golden.c_str(), want)) << "no reference " << golden;
-    ::testing::AssertionResult same = testsupport::pictures_match(want, desktop);
-    if (!same) pc::picture_write_png(desktop, actual.c_str());
-    EXPECT_TRUE(same) << "what vpc showed is in " << actual;
+    EXPECT_TRUE(testsupport::picture_matches_golden(snap("desktop"), "shell_desktop"));
 }
 
 TEST(Session, APressOnTheMenuButtonOpensTheDesktopMenuInTheCorner) {

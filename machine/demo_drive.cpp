@@ -26,6 +26,16 @@ constexpr const char* kSystemDataFiles[] = {"helvbld.fnt", "tiny.fnt",    "msdos
 // The demo desktop and configuration, from the build's data folder into C:\VOLPANE when a new
 // drive is laid out.
 constexpr const char* kDesktopFiles[] = {"MAIN.GRP", "GF1.GRP", "SETUP.CFG"};
+// The demo drive's own text files, from data/demo into C:\DEMO (DOS text). The batch files are
+// laid out anew with the drive; README.TXT is the user's to edit, so a layout that keeps the
+// user's desktop keeps it too.
+struct DemoText {
+    const char* name;
+    bool users; // kept by a layout that keeps the user's files
+};
+constexpr DemoText kDemoTexts[] = {{"ARGS.BAT", false}, {"DROP.BAT", false}, {"README.TXT", true}};
+// The MS-Windows directory of the demo configuration, where WIN.COM goes.
+constexpr const char* kWinDir = "WIN";
 
 // Makes a folder of C: (in whatever case it already exists in); its host path, or "".
 std::string make_dir(const std::string& parent, const char* name) {
@@ -111,14 +121,39 @@ bool install(const std::string& from, const std::string& to) {
     return false;
 }
 
-// Copies our demo programs into the drive's DEMO folder.
-bool install_demo_programs(const std::string& demo) {
+// Copies the programs of a list the build has into a folder of the drive.
+template <size_t N>
+bool install_programs(const built::BuiltFile (&files)[N], const std::string& dir) {
     bool ok = true;
-    for (const built::BuiltFile& f : built::kDemoPrograms) {
+    for (const built::BuiltFile& f : files) {
         if (!*f.host_path) continue;
-        ok = install(f.host_path, host_entry(demo, f.dos_name)) && ok;
+        ok = install(f.host_path, host_entry(dir, f.dos_name)) && ok;
     }
     return ok;
+}
+
+// Copies our demo programs into the drive's DEMO folder.
+bool install_demo_programs(const std::string& demo) {
+    return install_programs(built::kDemoPrograms, demo);
+}
+
+// Writes a text file of data/demo into a folder of the drive in DOS text, unless it is the
+// user's and the layout keeps the user's files.
+bool lay_out_text(const DemoText& t, const std::string& dir, DesktopFiles desktop) {
+    std::string to = host_entry(dir, t.name);
+    struct stat st {};
+    if (t.users && desktop == DesktopFiles::KeepTheUsers && lstat(to.c_str(), &st) == 0)
+        return true;
+    std::string from = std::string(built::kDemoSourceDir) + "/" + t.name, text;
+    if (!read_host_file(from, text)) {
+        complain("read", from);
+        return false;
+    }
+    if (!write_host_file(to, dos_text(text), kTextFileMode)) {
+        complain("write", to);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -215,6 +250,7 @@ bool demo_drive_layout(const std::string& c_dir, DesktopFiles desktop) {
             ok = false;
         }
     }
+    for (const DemoText& t : kDemoTexts) ok = lay_out_text(t, demo, desktop) && ok;
     return install_demo_programs(demo) && ok;
 }
 
@@ -236,6 +272,11 @@ bool system_files_refresh(const std::string& c_dir) {
     struct stat st {};
     std::string demo = host_entry(c_dir, "DEMO");
     if (stat(demo.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) install_demo_programs(demo);
+    // WIN.COM in the MS-Windows directory the configuration names by default.
+    if (std::string win = make_dir(c_dir, kWinDir); !win.empty())
+        install_programs(built::kWinPrograms, win);
+    else
+        complain("make", c_dir + "/" + kWinDir);
     return command_ok;
 }
 

@@ -20,18 +20,20 @@ std::string dos_text(const std::string& text);
 
 // Whether the host directory of C: holds C:\COMMAND.COM (in any letter case).
 bool drive_has_command(const std::string& c_dir);
-// Whether a layout writes the user's desktop (MAIN.GRP, GF1.GRP, SETUP.CFG) over the one on
-// the drive: only when asked for (--fresh); a drive that merely lost its COMMAND.COM keeps it.
+// Whether a layout writes the user's files (the desktop: MAIN.GRP, GF1.GRP, SETUP.CFG; and
+// DEMO\README.TXT) over the ones on the drive: only when asked for (--fresh); a drive that
+// merely lost its COMMAND.COM keeps them.
 enum class DesktopFiles : uint8_t { KeepTheUsers, WriteOver };
 
 // Lays the demo drive out in the host directory of C: (its folders, AUTOEXEC.BAT,
-// DOS\VL9.BAT, the programs of DEMO\, and the desktop's files in VOLPANE\ where they are
-// missing or desktop says so), writing over what it lays out and leaving every other file
-// alone. False, with a reason on standard error, when something could not be written.
+// DOS\VL9.BAT, the programs and batch files of DEMO\, and the user's files, the desktop's in
+// VOLPANE\ and DEMO\README.TXT, where they are missing or desktop says so), writing over what
+// it lays out and leaving every other file alone. False, with a reason on standard error, when
+// something could not be written.
 bool demo_drive_layout(const std::string& c_dir, DesktopFiles desktop = DesktopFiles::WriteOver);
 // Copies the current build's programs and data onto C: (COMMAND.COM, into VOLPANE\ the
-// fonts, icon libraries, VOLPANE.EXE and the modules the build has, and our demo programs
-// into DEMO\ when the drive still has that folder), so that the drive always
+// fonts, icon libraries, VOLPANE.EXE and the modules the build has, WIN.COM into WIN\, and
+// our demo programs into DEMO\ when the drive still has that folder), so that the drive always
 // runs the programs of the current build. False, with a reason on standard error, when
 // COMMAND.COM could not be put in place.
 bool system_files_refresh(const std::string& c_dir);

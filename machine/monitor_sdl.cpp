@@ -107,6 +107,9 @@ bool sdl_open(Monitor& m) {
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     m.impl = s;
+    // Programs of the session ask the board whether there is a host desktop to open windows
+    // on (WIN.COM does).
+    pc::board().monitor_window = 1;
     return true;
 }
 
@@ -273,6 +276,7 @@ void sdl_close(Monitor& m) {
     destroy(*s);
     delete s;
     m.impl = nullptr;
+    pc::board().monitor_window = 0;
     SDL_Quit();
 }
 

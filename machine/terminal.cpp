@@ -306,7 +306,6 @@ void send_pending(Terminal& t) {
     }
 }
 
-// Reads what the program wrote into the emulator; answers whether anything came.
 // How many bytes at the end of p[0..n) are the start of a reset mark (cut off by the read).
 size_t mark_start_at_end(const char* p, size_t n) {
     const size_t most = std::min(n, pc::kConsoleResetMarkBytes - 1);
@@ -318,7 +317,10 @@ size_t mark_start_at_end(const char* p, size_t n) {
 // Feeds program output to the emulator, taking the reset marks out of it: a program setting
 // text mode writes one (pc::kConsoleResetMark), and the emulator starts afresh exactly where
 // it stands in the stream, after the output before it and before the output after it.
-void feed_output(Terminal& t, const char* data, size_t n) {
+// Answers the bytes given to the emulator: a mark alone is no output to show, since the mode
+// set blanked the board's screen already, and what the program wrote into the text memory
+// after it (the saved-screen view) stays.
+size_t feed_output(Terminal& t, const char* data, size_t n) {
     TermEmulator& e = *t.emu;
     std::string joined;
     if (!e.mark_held.empty()) { // the cut-off start of a mark goes first
@@ -328,36 +330,41 @@ void feed_output(Terminal& t, const char* data, size_t n) {
         data = joined.data();
         n = joined.size();
     }
+    size_t fed = 0;
     while (n > 0) {
         const void* hit = memmem(data, n, pc::kConsoleResetMark, pc::kConsoleResetMarkBytes);
         if (hit == nullptr) {
             const size_t held = mark_start_at_end(data, n);
             vterm_input_write(t.vt, data, n - held);
             e.mark_held.assign(data + n - held, held);
-            return;
+            return fed + n - held;
         }
         const size_t before = static_cast<size_t>(static_cast<const char*>(hit) - data);
         vterm_input_write(t.vt, data, before);
+        fed += before;
         emulator_reset(t);
         data += before + pc::kConsoleResetMarkBytes;
         n -= before + pc::kConsoleResetMarkBytes;
     }
+    return fed;
 }
 
+// Reads what the program wrote into the emulator; answers whether anything came to show
+// (output beyond reset marks).
 bool read_output(Terminal& t) {
     TermEmulator& e = *t.emu;
-    size_t total = 0;
+    size_t total = 0, fed = 0;
     while (total < kPumpReadMaxBytes) {
         ssize_t n = read(t.master_fd, e.chunk.data(), e.chunk.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        feed_output(t, e.chunk.data(), static_cast<size_t>(n));
+        fed += feed_output(t, e.chunk.data(), static_cast<size_t>(n));
         total += static_cast<size_t>(n);
     }
     if (total == 0) return false;
     t.output_bytes += total;
     t.last_output_wall_ns = wall_ns();
-    return true;
+    return fed > 0;
 }
 
 // Whether the child has ended; reaps it and keeps its status.

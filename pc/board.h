@@ -40,7 +40,7 @@ constexpr int kBoardNameBytes = 64;
 constexpr int kDriveCount = 26; // A: to Z:
 
 constexpr uint32_t kBoardMagic = 0x31435056; // "VPC1"
-constexpr uint32_t kBoardVersion = 5;
+constexpr uint32_t kBoardVersion = 6;
 
 // Video: the current mode, the graphics plane (one byte a pixel, colour in the low 4 bits),
 // the text screen in the layout of segment B800h, the cursor, and the graphics controller's
@@ -156,11 +156,12 @@ struct Board {
     uint32_t magic, version, size;
     char name[kBoardNameBytes];
     int32_t creator_pid;
-    pthread_mutex_t lock;  // process-shared, robust: guards every multi-field update
-    uint16_t reset_flag;   // BIOS data area 0040:0072 (0x1234: warm start)
-    uint8_t restart;       // 0 none, 1 warm, 2 cold: asked of the machine
-    uint8_t machine;       // 1 while a machine (vpc) serves the board and its restarts
-    uint64_t console_rdev; // device number of the machine's console (its pty), 0 for none
+    pthread_mutex_t lock;   // process-shared, robust: guards every multi-field update
+    uint16_t reset_flag;    // BIOS data area 0040:0072 (0x1234: warm start)
+    uint8_t restart;        // 0 none, 1 warm, 2 cold: asked of the machine
+    uint8_t machine;        // 1 while a machine (vpc) serves the board and its restarts
+    uint8_t monitor_window; // 1 while the machine shows the screen in a window
+    uint64_t console_rdev;  // device number of the machine's console (its pty), 0 for none
     Video video;
     MouseDriver mouse;
     Keyboard kbd;

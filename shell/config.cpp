@@ -33,6 +33,9 @@ constexpr const char* kDefWin = "C:\\WIN";
 constexpr uint8_t kColourMask = 15;
 constexpr int kBarShift = 4;
 
+// Where save_env writes the list before it replaces ENVIRON. with it.
+constexpr const char* kEnvironScratchFile = "ENVIRON.TMP";
+
 // Buffers load_env reads an entry into, and what it keeps of them.
 constexpr int kEnvKeyBytes = 20;
 constexpr int kEnvValueBytes = 40;
@@ -78,16 +81,21 @@ void setconfig() {
 }
 
 int16_t save_env() {
-    const int16_t fp = openpar(kEnvironFile, kParWrite);
-    if (fp < 0) return 0;
-    for (FOLDER* f = desk ? desk->next : nullptr; f; f = f->next) {
+    // Written whole under another name and only then put in place, so that a full disk or a
+    // write error leaves the last good list as it was rather than an empty file.
+    const int16_t fp = openpar(kEnvironScratchFile, kParWrite);
+    bool ok = fp >= 0;
+    for (FOLDER* f = desk ? desk->next : nullptr; ok && f; f = f->next) {
         char file[kFolderFileBytes], title[kFolderTitleBytes];
         field_set(file, f->file);
         field_set(title, f->txt);
-        settpar(fp, file, title);
+        ok = settpar(fp, file, title) == 0;
     }
-    pc::dos_close(fp);
-    return 0;
+    if (fp >= 0) ok = pc::dos_close(fp) == 0 && ok;
+    if (ok && pc::dos_replace(kEnvironScratchFile, kEnvironFile) == 0) return 0;
+    pc::dos_delete(kEnvironScratchFile);
+    missatge("I can't save the open windows", "They will not come back next time", kOk, nullptr);
+    return -1;
 }
 
 int16_t load_env() {

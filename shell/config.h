@@ -11,7 +11,9 @@ constexpr const char* kEnvironFile = "ENVIRON.";
 int16_t getconfig();
 // Tells the user the configuration is missing and applies the defaults.
 void setconfig();
-// Writes ENVIRON. from the open folders after the desktop, bottom to top. 0.
+// Writes ENVIRON. from the open folders after the desktop, bottom to top, replacing the old
+// file only once the new one is whole: 0, or -1 (with a box; the old file kept) when it could
+// not.
 int16_t save_env();
 // Appends the folders recorded in ENVIRON. to the list (grp ends on the last): 0, or -1 when
 // the file does not exist.

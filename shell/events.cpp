@@ -8,13 +8,16 @@
 #include "pc/arena.h"
 #include "pc/keyboard.h"
 #include "shell/desktop.h"
+#include "shell/dragdrop.h"
 #include "shell/events_pass.h"
 #include "shell/execobj.h"
 #include "shell/folder.h"
 #include "shell/globals.h"
 #include "shell/menus.h"
 #include "shell/message.h"
-#include "shell/startup.h"
+#include "shell/objmenu.h"
+#include "shell/resident.h"
+#include "shell/shutdown.h"
 #include "shell/winmove.h"
 #include "toolkit/button.h"
 #include "toolkit/mouse.h"
@@ -138,8 +141,8 @@ int16_t wait_pass(WAITSTATE* ws) {
         }
         if (activated) drwdesktop(desk); // the newly active window comes to the top first
         if (mb == kRight && on_object(ws->st)) {
-            // The object menu (objmenu with index st - 1, then a repaint) is not part of this
-            // build yet: the press does nothing.
+            objmenu(static_cast<int16_t>(ws->st - 1));
+            drwdesktop(desk);
             return kPassObjectMenu;
         }
         if (mb == kLeft && ws->st == kHitTitle) {
@@ -186,8 +189,7 @@ int16_t wait_pass(WAITSTATE* ws) {
 
     // 8-10: objects.
     if (mb == kLeft && on_object(ws->st) && ws->click == 1) {
-        // Dragging the object (moveobj with index st - 1) is not part of this build yet: a
-        // single click on an object does nothing.
+        moveobj(static_cast<int16_t>(ws->st - 1));
         return kPassDrag;
     }
     if (mb == kLeft && on_object(ws->st) && ws->click == 2) {
@@ -235,12 +237,10 @@ int16_t keyb() {
     if (c == kKeyEscChar) {
         adeuvl(kByeNow);
     } else if (c == kKeyResidentChar) {
-        // The resident DOS prompt (resident) is not part of this build yet.
+        resident();
     } else if (c == kKeyExtended) {
         const int scan = pc::getch();
-        if (scan == kScanAltF5) {
-            // Showing the saved text screen (showscr) is not part of this build yet.
-        }
+        if (scan == kScanAltF5) showscr();
         mouse_pos(mx, my); // the text screen may have moved the pointer
     }
     return 0;

@@ -22,8 +22,8 @@ constexpr int16_t kPassMoved = 3;        // the window moved by its title bar
 constexpr int16_t kPassSized = 4;        // the window resized by its corner
 constexpr int16_t kPassDeskMenu = 5;     // the desktop menu
 constexpr int16_t kPassFolderMenu = 6;   // the folder menu
-constexpr int16_t kPassObjectMenu = 7;   // right button on an object (its menu not built yet)
-constexpr int16_t kPassDrag = 8;         // single click on an object (the drag not built yet)
+constexpr int16_t kPassObjectMenu = 7;   // right button on an object: its menu
+constexpr int16_t kPassDrag = 8;         // single click on an object: dragged
 constexpr int16_t kPassOpened = 9;       // double click on an object: opened or launched
 constexpr int16_t kPassNothing = 10;     // a press that asks for nothing
 

@@ -1,10 +1,12 @@
 // Opening and launching objects: the press animation of the icon, then a folder object opened
-// as a new top window (unless its window is open already).
+// as a new top window (unless its window is open already), or a program launched after the
+// question "Launch this object ?" when the configuration asks it.
 #include "shell/execobj.h"
 
 #include "pc/clock.h"
 #include "shell/folder.h"
 #include "shell/globals.h"
+#include "shell/launch.h"
 #include "shell/message.h"
 #include "toolkit/graph.h"
 #include "toolkit/icon.h"
@@ -46,15 +48,23 @@ int16_t execobj(int16_t n, int16_t f) {
     if (f) press_animation(o);
 
     if (o.st & kStFolder) {
-        if (folder_find(o.pth)) {
+        char file[kFolderFileBytes];
+        if (!folder_file_of(o.pth, file)) {
+            missatge("I can't open this folder.", "Its file is not in Volpane's directory", kOk,
+                     nullptr);
+            return -1;
+        }
+        if (folder_find(file)) {
             missatge("I can't open this folder.", "This folder is currently open!", kOk, nullptr);
             return -1;
         }
+        FOLDER* const below = grp;
         folderset(n);
-        active = grp;
+        if (grp != below) active = grp; // no memory: the bell and the box, nothing opened
         return 0;
     }
-    // A program object: the confirmation ("Launch this object ?" when cfg.chk[0] is 0) and
-    // the launch itself (exec_dos) are not part of this build yet.
+    // A program: the question first when the configuration asks for it (0 means on).
+    if (cfg.chk[kChkLaunch] == 0 && check("Launch this object ?", n) == 0) return 0;
+    exec_dos(n, nullptr);
     return 0;
 }

@@ -8,6 +8,8 @@
 #include "pc/clock.h"
 #include "pc/doserror.h"
 #include "pc/dosfile.h"
+#include "pc/dospath.h"
+#include "pc/drives.h"
 #include "shell/elog.h"
 #include "shell/globals.h"
 #include "shell/internal.h"
@@ -131,10 +133,11 @@ int16_t folderset(int16_t n) {
     title[l1] = ' ';
     std::memcpy(title + l1 + 1, o.des2, l2);
     title[l1 + 1 + l2] = 0;
-    // A path too long for the file field is left out rather than cut into another name: the
-    // empty name is refused when the folder is loaded.
-    const bool fits = strnlen(o.pth, sizeof o.pth) < kFolderFileBytes;
-    if (!folder_push("I can't open new folder", title, fits ? o.pth : "")) return 0;
+    // A path that names no file of the shell's directory opens nothing (execobj has told the
+    // user): a window without a file could never be drawn nor closed.
+    char file[kFolderFileBytes];
+    if (!folder_file_of(o.pth, file)) return -1;
+    if (!folder_push("I can't open new folder", title, file)) return 0;
     elog(">FolderSet");
     return 0;
 }
@@ -237,14 +240,42 @@ char* rndfile() {
 FOLDER* folder_find(const char* name) {
     if (!name) return nullptr;
     char want[kFolderFileBytes];
-    field_set(want, name);
-    if (strnlen(name, sizeof want) >= sizeof want) return nullptr; // no file field holds it
+    if (!folder_file_of(name, want)) return nullptr; // no window can hold it
     for (FOLDER* f = desk; f; f = f->next) {
         char file[kFolderFileBytes];
         field_set(file, f->file);
         if (same_name(file, want)) return f;
     }
     return nullptr;
+}
+
+bool folder_file_of(const char* pth, char* file) {
+    file[0] = 0;
+    if (!pth) return false;
+    if (strnlen(pth, kFolderFileBytes) < kFolderFileBytes && folder_name_ok(pth)) {
+        field_set(file, kFolderFileBytes, pth);
+        return true;
+    }
+    // A path: its file part counts only when the rest is the shell's directory, and only as
+    // it is written (the canonical form would cut a long name into another one).
+    const char* given = pth;
+    for (const char* p = pth; *p; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':') given = p + 1;
+    if (strnlen(given, kFolderFileBytes) >= kFolderFileBytes || !folder_name_ok(given))
+        return false;
+    char canon[pc::kDosPathBytes], here[pc::kDosPathBytes];
+    if (strnlen(pth, sizeof canon) >= sizeof canon) return false;
+    if (pc::dos_truename(pth, canon, sizeof canon) != 0) return false;
+    if (pc::dos_getcwd(here, sizeof here) != 0) return false;
+    char* const slash = std::strrchr(canon, '\\');
+    if (!slash) return false;
+    const char* const name = slash + 1;
+    // "C:\NAME" lies in the root, whose form keeps its backslash ("C:\").
+    const size_t dir_chars = slash == canon + 2 ? 3 : static_cast<size_t>(slash - canon);
+    if (std::strlen(here) != dir_chars || std::strncmp(here, canon, dir_chars) != 0) return false;
+    if (!same_name(name, given)) return false;
+    field_set(file, kFolderFileBytes, name);
+    return true;
 }
 
 bool folder_name_ok(const char* name) {

@@ -16,7 +16,8 @@ constexpr int16_t kDeskX1 = 0, kDeskY1 = 0, kDeskX2 = 639, kDeskY2 = 459;
 constexpr int16_t kNewFolderX1 = 100, kNewFolderY1 = 100, kNewFolderX2 = 400, kNewFolderY2 = 300;
 
 // Opens the folder that object n of the active folder stands for as a new top window (grp);
-// the caller makes it active and repaints. 0 (also when there is no memory: bell and box).
+// the caller makes it active and repaints. 0 (also when there is no memory: bell and box), or
+// -1 when its pth names no folder file of the shell's directory (nothing opened, no box).
 int16_t folderset(int16_t n);
 // Appends a new window on top of the list (it becomes grp, its rectangle all 0) with title txt
 // and file file, each cut to its field: the node, or null when there is no memory (the bell
@@ -35,6 +36,11 @@ int16_t savefolder(FOLDER* fol);
 char* rndfile();
 // The open window whose file is name (without regard to case), from desk upwards, or null.
 FOLDER* folder_find(const char* name);
+// The folder file a folder object's pth names, as a bare 8.3 name of the shell's directory,
+// into file (kFolderFileBytes): true; false when pth names no file there (another directory, a
+// name too long for the file field, a bad name), file then empty. A full path into the shell's
+// own directory (C:\VOLPANE\GF1.GRP) gives its file part.
+bool folder_file_of(const char* pth, char* file);
 // True when name is a folder file name the shell accepts: a bare 8.3 name, no drive or
 // directory, so that no file outside the shell's directory is ever read or written as one.
 bool folder_name_ok(const char* name);

@@ -1,13 +1,16 @@
 // Private to shell/: what its parts share. Bounded copies into the records' fixed text fields,
-// file names compared without regard to case, whether a file is there, the console bell, and the
-// few texts and positions several parts draw with.
+// file names compared without regard to case, whether a file is there, the console bell, the
+// text screen for the console, and the end of the process.
 #pragma once
 
+#include "pc/board.h"
 #include "pc/dosfile.h"
+#include "toolkit/graph.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace shell {
@@ -60,6 +63,18 @@ inline void bell() {
     constexpr char kBell = 7;
     std::fputc(kBell, stdout);
     std::fflush(stdout);
+}
+
+// Text mode with the adapter's plain write state, for the console.
+inline void text_screen() {
+    txtbios();
+    igraph(pc::kModeText);
+}
+
+// Ends the process with code, the console output flushed first.
+[[noreturn]] inline void leave(int code) {
+    std::fflush(stdout);
+    std::exit(code);
 }
 
 } // namespace shell

@@ -10,7 +10,7 @@
 #include "shell/globals.h"
 #include "shell/internal.h"
 #include "shell/message.h"
-#include "shell/startup.h"
+#include "shell/shutdown.h"
 #include "toolkit/button.h"
 #include "toolkit/font.h"
 #include "toolkit/graph.h"

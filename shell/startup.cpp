@@ -1,10 +1,8 @@
-// Start-up and shutdown. vlmain checks, on the DOS console, that the shell runs in its own
-// directory with a mouse driver and a known argument, then starts the graphics screen, the
-// fonts, the error log, the object array and the desktop folder, reads the configuration and
-// the windows of the last run, draws the desktop and enters the event loop. adeuvl is the one
-// way out: it saves the open windows, asks where the code calls for it, goes back to text mode,
-// releases the memory, keeps the run's log as "elog.txt" and ends the process (or restarts the
-// machine).
+// Start-up. vlmain checks, on the DOS console, that the shell runs in its own directory with a
+// mouse driver and a known argument, then starts the graphics screen, the fonts, the error log,
+// the object array and the desktop folder, reads the configuration (or installs) and the
+// windows of the last run, draws the desktop and enters the event loop. Every way out is
+// adeuvl's (shutdown.cpp).
 #include "shell/startup.h"
 
 #include "pc/arena.h"
@@ -20,8 +18,11 @@
 #include "shell/events.h"
 #include "shell/folder.h"
 #include "shell/globals.h"
+#include "shell/install.h"
 #include "shell/internal.h"
 #include "shell/message.h"
+#include "shell/resident.h"
+#include "shell/shutdown.h"
 #include "toolkit/font.h"
 #include "toolkit/graph.h"
 #include "toolkit/mouse.h"
@@ -39,9 +40,7 @@ using shell::same_name;
 constexpr const char* kOwnProgram = "volpane.exe";
 constexpr const char* kTinyFontFile = "tiny.fnt";
 constexpr const char* kBoldFontFile = "helvbld.fnt";
-constexpr const char* kScreenFile = "SCREEN.BAK";
-constexpr const char* kOldLogFile = "elog.txt";
-constexpr const char* kLogRenameFrom = "error.log"; // the log, named as the rename names it
+constexpr const char* kLogFirstLine = "**** VL9 ErrorLog ****";
 
 // The two arguments the shell knows.
 constexpr const char* kArgInstall = "install";
@@ -59,62 +58,13 @@ constexpr const char* kLaunchHelpText =
 constexpr const char* kInstallHelpText = "If you want to install Volpane, you must type:\n\n"
                                          "      volpane install\n\n"
                                          "Read VL9.DOC to get more information about Volpane\n";
-// The installation is not part of this build: said on the console, then the shell stops.
-constexpr const char* kNoInstallText =
-    "\nThe installation of Volpane is not available in this build.\n";
-
-// The log lines of a run.
-constexpr const char* kLogFirstLine = "**** VL9 ErrorLog ****";
-constexpr const char* kLogQuitLine = ">Quit";
-
-// The boxes of start-up and shutdown.
-
-// The reset flag's values (BIOS data area 0040:0072).
-constexpr uint16_t kResetWarm = 0x1234;
-constexpr uint16_t kResetCold = 0x0000;
-
-// Ends the process with code, the console output flushed first.
-[[noreturn]] void leave(int code) {
-    std::fflush(stdout);
-    std::exit(code);
-}
 
 // Prints a start-up refusal on the console, waits for one key and stops.
 [[noreturn]] void refuse_with_key(const char* text) {
     pc::console_print(text);
     pc::console_print(kPressKeyText);
     pc::getch();
-    leave(kExitStop);
-}
-
-// Repaints the whole desktop after a declined box, when there is one to repaint.
-void redraw_desktop() {
-    if (desk) drwdesktop(desk);
-}
-
-// Releases the fonts, the object array and the folder nodes, from the top window down to the
-// desktop and then the desktop itself.
-void release_memory() {
-    if (acfnt == tiny) acfnt = bold;
-    pc::farfree(tiny);
-    tiny = nullptr;
-    pc::farfree(obj);
-    obj = nullptr;
-    nobj = 0;
-    // The routine table (taula) would be released here too once modules are started.
-    while (grp && grp != desk) {
-        FOLDER* const below = grp->bef;
-        pc::farfree(grp);
-        grp = below;
-    }
-    pc::farfree(desk);
-    desk = grp = active = nullptr;
-}
-
-// Text mode with the adapter's plain write state, for the console.
-void text_screen() {
-    txtbios();
-    igraph(pc::kModeText);
+    shell::leave(kExitStop);
 }
 
 } // namespace
@@ -129,7 +79,7 @@ int vlmain(int narg, char** arg) {
         pc::console_print(kBannerText);
         pc::console_print(kLaunchHelpText);
         pc::console_print(kInstallHelpText);
-        leave(kExitStop);
+        shell::leave(kExitStop);
     }
 
     // 4: the text screen kept, the graphics screen and its pointer.
@@ -171,16 +121,11 @@ int vlmain(int narg, char** arg) {
     d->bef = d->next = nullptr;
     desk = grp = d;
 
-    // 10: the routine table and "HERENCIA.PTR" for the modules (forchildren) come here once
-    // modules are started.
+    // 10: the routine table and "HERENCIA.PTR" for the modules (forchildren) come here with
+    // the modules' routine table.
 
-    // 11: the installation (firsttime) is not part of this build: the shell says so and stops,
-    // leaving ENVIRON. and the logs as they are.
-    if (install) {
-        text_screen();
-        pc::console_print(kNoInstallText);
-        leave(kExitStop);
-    }
+    // 11: the installation, which never comes back, or the configuration.
+    if (install) firsttime();
     getconfig();
 
     // 12-15: the windows of the last run, the desktop, the event loop.
@@ -191,48 +136,4 @@ int vlmain(int narg, char** arg) {
     mouse_on();
     mouse_movie();
     waitaction();
-}
-
-int16_t adeuvl(int16_t bye) {
-    // The open windows are saved first, whatever the answer to the boxes below; before the
-    // desktop record exists there is no list.
-    if (desk) save_env();
-
-    if (bye == kByeQuit) {
-        if (missatge("Quit to DOS", "are you sure?", kYes, kNo) == 0) {
-            redraw_desktop();
-            return -1;
-        }
-    } else if (bye == kByeReset) {
-        const bool warm = missatge("Select reset type", "", "Ctrl+Alt+Del", "Reset") == 1;
-        if (missatge("Shutdown the system", "are you sure?", kYes, kNo) == 0) {
-            redraw_desktop();
-            return -1;
-        }
-        // The reset flag tells the BIOS whether to skip its memory test; machine_restart
-        // stores it again itself and, on a board a machine serves, never comes back. Without
-        // a machine nothing would restart the shell: the user is told and the shell goes on.
-        pc::board().reset_flag = warm ? kResetWarm : kResetCold;
-        pc::machine_restart(warm);
-        missatge("The system can't be restarted", "No machine serves this session", kOk, nullptr);
-        redraw_desktop();
-        return -1;
-    }
-
-    text_screen();
-    release_memory();
-    text_screen();
-
-    elog(kLogQuitLine);
-    pc::dos_delete(kOldLogFile);
-    pc::dos_rename(kLogRenameFrom, kOldLogFile);
-    leave(bye == kByeLaunch ? kExitLaunch : kExitStop);
-}
-
-int16_t getscr() {
-    const int fd = pc::dos_create(kScreenFile, pc::FileMode::Binary);
-    if (fd < 0) return 0;
-    pc::dos_write(fd, pc::video_text(), pc::kTextScreenBytes);
-    pc::dos_close(fd);
-    return 0;
 }

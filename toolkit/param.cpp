@@ -73,12 +73,13 @@ int16_t openpar(const char* file, int16_t st) {
     return static_cast<int16_t>(h < 0 ? -1 : h);
 }
 
-void settpar(int16_t fp, const char* par, const char* str) {
-    pc::dos_seek(fp, 0, pc::SeekFrom::End);
-    pc::dos_write(fp, par, static_cast<uint32_t>(written_length(par, true)));
-    pc::dos_write(fp, &kSeparator, 1);
-    pc::dos_write(fp, str, static_cast<uint32_t>(written_length(str, false)));
-    pc::dos_write(fp, &kLineEnd, 1);
+int16_t settpar(int16_t fp, const char* par, const char* str) {
+    bool ok = pc::dos_seek(fp, 0, pc::SeekFrom::End) >= 0;
+    ok = pc::dos_write_full(fp, par, static_cast<uint32_t>(written_length(par, true))) && ok;
+    ok = pc::dos_write_full(fp, &kSeparator, 1) && ok;
+    ok = pc::dos_write_full(fp, str, static_cast<uint32_t>(written_length(str, false))) && ok;
+    ok = pc::dos_write_full(fp, &kLineEnd, 1) && ok;
+    return ok ? 0 : -1;
 }
 
 void setipar(int16_t fp, const char* par, int16_t num) {

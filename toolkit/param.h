@@ -28,8 +28,9 @@ constexpr int16_t kParRead = 1;
 // Opens a parameter file in text mode: st = kParWrite creates or empties it for writing,
 // any other st opens an existing one for reading. The DOS handle, or -1.
 int16_t openpar(const char* file, int16_t st);
-// Appends the entry par=str.
-void settpar(int16_t fp, const char* par, const char* str);
+// Appends the entry par=str: 0, or -1 when it did not all reach the file (callers that must
+// know, such as the saved windows, check it; the others may ignore it).
+int16_t settpar(int16_t fp, const char* par, const char* str);
 // Appends the entry par=num, num in unsigned decimal (-1 is written as 65535).
 void setipar(int16_t fp, const char* par, int16_t num);
 // Looks par up from the top of the file: -1 with its value in str (cut to size), or 0 with

@@ -265,4 +265,67 @@ TEST(DemoDesktop, TheBuildMadeTheDesktopItsFolderAndTheConfiguration) {
               std::string(reinterpret_cast<const char*>(&want), sizeof want));
 }
 
+// The objects of a folder file the build made, in their slots' order.
+std::vector<OBJECTE> objects_of(const std::string& file) {
+    std::vector<OBJECTE> out;
+    if (file.size() < size_t{kFolderHeaderBytes}) return out;
+    const size_t n = static_cast<uint8_t>(file[1]);
+    for (size_t i = 0; i < n && kFolderHeaderBytes + (i + 1) * kObjecteBytes <= file.size(); ++i) {
+        OBJECTE o;
+        std::memcpy(&o, file.data() + kFolderHeaderBytes + i * kObjecteBytes, sizeof o);
+        out.push_back(o);
+    }
+    return out;
+}
+
+TEST(DemoDesktop, TheDesktopKeepsItsFiveObjectsInTheirOrder) {
+    const std::vector<OBJECTE> objs = objects_of(read_all(fs::path(VOLPANE_DATA_DIR) / "MAIN.GRP"));
+    const char* const paths[] = {"C:\\DEMO\\HELLO.EXE", "C:\\DEMO\\COLORS.EXE",
+                                 "C:\\DEMO\\FULLSCR.EXE", "C:\\COMMAND.COM", "GF1.GRP"};
+    ASSERT_EQ(objs.size(), std::size(paths));
+    for (size_t i = 0; i < objs.size(); ++i) EXPECT_STREQ(objs[i].pth, paths[i]) << i;
+}
+
+TEST(DemoDesktop, TheDemoFolderShowsEachKindOfLaunchInItsSlot) {
+    const std::string gf1 = read_all(fs::path(VOLPANE_DATA_DIR) / "GF1.GRP");
+    ASSERT_GE(gf1.size(), size_t{kFolderHeaderBytes});
+    EXPECT_EQ(gf1.substr(2, 8), header(0, 120, 80, 440, 300).substr(2));
+    struct Slot {
+        int16_t x, y;
+        const char* pth;
+        const char* par;
+        uint16_t st;
+    };
+    // Four columns at x 20, 100, 180, 260; rows at y 40 and 100.
+    const Slot want[] = {
+        {20, 40, "C:\\DEMO\\HELLO.EXE", "windowed", kStWindowed},
+        {100, 40, "C:\\DEMO\\EXITCODE.EXE", "", kStDynamicArgs},
+        {180, 40, "C:\\DEMO\\COLORS.EXE", "", kStWindowed},
+        {260, 40, "C:\\DEMO\\HELLO.EXE", "then a key", kStPauseAtExit},
+        {20, 100, "C:\\DEMO\\EDIT.EXE", "C:\\DEMO\\README.TXT", 0},
+        {100, 100, "C:\\DEMO\\ARGS.BAT", "stored", kStDynamicArgs},
+        {180, 100, "C:\\DEMO\\DROP.BAT", "", kStDragDrop},
+        {260, 100, "C:\\DEMO\\GUIDEMO.EXE", "/DEMO", kStMsWindows},
+    };
+    const std::vector<OBJECTE> objs = objects_of(gf1);
+    ASSERT_EQ(objs.size(), std::size(want));
+    EXPECT_EQ(gf1.size(), kFolderHeaderBytes + objs.size() * kObjecteBytes);
+    for (size_t i = 0; i < objs.size(); ++i) {
+        SCOPED_TRACE("slot " + std::to_string(i));
+        const OBJECTE& o = objs[i];
+        // Copies: the record is packed, its fields may lie at any address.
+        const int16_t x = o.x, y = o.y;
+        const uint16_t st = o.st;
+        EXPECT_EQ(x, want[i].x);
+        EXPECT_EQ(y, want[i].y);
+        EXPECT_STREQ(o.pth, want[i].pth);
+        EXPECT_STREQ(o.par, want[i].par);
+        EXPECT_EQ(st, want[i].st);
+        EXPECT_NE(o.des1[0], 0) << "a description";
+        EXPECT_NE(std::string(reinterpret_cast<const char*>(o.dat), sizeof o.dat),
+                  std::string(sizeof o.dat, char(16)))
+            << "an icon was found";
+    }
+}
+
 } // namespace

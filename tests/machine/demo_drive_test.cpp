@@ -64,10 +64,17 @@ TEST_F(DemoDriveTest, LaysOutTheDemoDrive) {
     EXPECT_NE(autoexec.find("if exist C:\\VOLPANE\\VOLPANE.EXE call C:\\DOS\\VL9.BAT\r\n"),
               std::string::npos);
     EXPECT_EQ(autoexec.find("\n"), autoexec.find("\r\n") + 1); // no bare line feed
-    for (const char* prog : {"HELLO.EXE", "EXITCODE.EXE", "FULLSCR.EXE", "RESET.EXE"}) {
+    for (const char* prog :
+         {"HELLO.EXE", "EXITCODE.EXE", "FULLSCR.EXE", "RESET.EXE", "EDIT.EXE", "GUIDEMO.EXE"}) {
         struct stat st {};
         ASSERT_EQ(stat((dir / "DEMO" / prog).c_str(), &st), 0) << prog;
         EXPECT_TRUE(st.st_mode & S_IXUSR) << prog;
+    }
+    // The demo folder's batch files and the editor's text, in DOS text.
+    for (const char* text : {"ARGS.BAT", "DROP.BAT", "README.TXT"}) {
+        const std::string source = read_all(fs::path(machine::built::kDemoSourceDir) / text);
+        ASSERT_FALSE(source.empty()) << text;
+        EXPECT_EQ(read_all(dir / "DEMO" / text), machine::dos_text(source)) << text;
     }
     EXPECT_TRUE(fs::is_directory(dir / "VOLPANE"));
 }
@@ -86,6 +93,33 @@ TEST_F(DemoDriveTest, RefreshBringsTheBuildsFilesAndKeepsTheExecuteBit) {
     // A program the build has not got yet is left out, not made up.
     for (const machine::built::BuiltFile& p : machine::built::kProgramFiles)
         EXPECT_EQ(fs::exists(dir / "VOLPANE" / p.dos_name), *p.host_path != 0) << p.dos_name;
+}
+
+TEST_F(DemoDriveTest, RefreshPutsWinComIntoTheWindowsDirectoryEveryTime) {
+    const std::string built = machine::built::kWinPrograms[0].host_path;
+    ASSERT_FALSE(built.empty());
+    ASSERT_STREQ(machine::built::kWinPrograms[0].dos_name, "WIN.COM");
+    for (int boot = 0; boot < 2; ++boot) {
+        SCOPED_TRACE(boot == 0 ? "a drive without C:\\WIN" : "a drive that lost WIN.COM");
+        ASSERT_TRUE(machine::system_files_refresh(dir));
+        struct stat st {};
+        ASSERT_EQ(stat((dir / "WIN" / "WIN.COM").c_str(), &st), 0);
+        EXPECT_TRUE(st.st_mode & S_IXUSR);
+        EXPECT_EQ(read_all(dir / "WIN" / "WIN.COM"), read_all(built));
+        fs::remove(dir / "WIN" / "WIN.COM");
+    }
+}
+
+TEST_F(DemoDriveTest, ALayoutKeepingTheUsersFilesKeepsTheReadmeButNotTheBatchFiles) {
+    ASSERT_TRUE(machine::demo_drive_layout(dir));
+    const std::string laid = read_all(dir / "DEMO" / "ARGS.BAT");
+    { std::ofstream(dir / "DEMO" / "README.TXT", std::ios::trunc) << "my notes"; }
+    { std::ofstream(dir / "DEMO" / "ARGS.BAT", std::ios::trunc) << "broken"; }
+    ASSERT_TRUE(machine::demo_drive_layout(dir, machine::DesktopFiles::KeepTheUsers));
+    EXPECT_EQ(read_all(dir / "DEMO" / "README.TXT"), "my notes");
+    EXPECT_EQ(read_all(dir / "DEMO" / "ARGS.BAT"), laid);
+    ASSERT_TRUE(machine::demo_drive_layout(dir, machine::DesktopFiles::WriteOver));
+    EXPECT_NE(read_all(dir / "DEMO" / "README.TXT"), "my notes");
 }
 
 TEST_F(DemoDriveTest, RefreshWritesOverAnOldCopyInWhateverCaseItHas) {

@@ -378,6 +378,24 @@ TEST_F(TerminalTest, TextWrittenDirectlyStaysUntilTheNextOutput) {
     EXPECT_EQ("def", row_text(1));
 }
 
+TEST_F(TerminalTest, TextWrittenAfterATextModeSetStaysWhenTheMarkAloneComesLater) {
+    start("stty -echo; printf abc; read x; printf '\\033]7731;text-mode\\007'; read y; "
+          "printf def");
+    ASSERT_TRUE(pump_until_shown("abc"));
+    type_key(pc::kKeyEnter);
+    // The saved-screen view writes the text memory right after its mode set, before the
+    // terminal has read the mark that the mode set wrote.
+    pc::video_text()[0] = 'Z';
+    const uint64_t before = term_.output_bytes;
+    const auto until = Clock::now() + kChildBound;
+    while (Clock::now() < until && term_.output_bytes == before) machine::term_pump(term_, 5);
+    ASSERT_GT(term_.output_bytes, before) << "the mark came";
+    EXPECT_EQ('Z', char_at(0, 0)) << "a mark alone shows nothing over the direct write";
+    type_key(pc::kKeyEnter);
+    ASSERT_TRUE(pump_to_end());
+    EXPECT_EQ("def", row_text(0)) << "the output after the mark lands on a fresh screen";
+}
+
 TEST_F(TerminalTest, CloseEndsAProgramThatWaitsAndItsChildren) {
     struct Case {
         const char* script;

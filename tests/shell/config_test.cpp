@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -206,6 +209,37 @@ TEST_F(ConfigTest, SaveEnvWritesOneEntryPerWindowBottomToTop) {
     EXPECT_EQ(read_file(dir_ / "ENVIRON"), "GF1234.GRP=New Folder\r\nGF7.GRP=Games\r\n"
                                            "GF595999.GRP=" +
                                                std::string(31, 'T') + "\r\n");
+}
+
+TEST_F(ConfigTest, ASaveThatCannotFinishKeepsTheOldListAndSaysSo) {
+    push("GF1.GRP", "One");
+    ASSERT_EQ(save_env(), 0);
+    const std::string old = read_file(dir_ / "ENVIRON");
+    push("GF22.GRP", std::string(20, 'T').c_str());
+
+    // The scratch name taken by a directory: nothing can be written.
+    fs::create_directories(dir_ / "ENVIRON.TMP");
+    queue_ok();
+    EXPECT_EQ(save_env(), -1);
+    EXPECT_TRUE(box_answered());
+    EXPECT_EQ(read_file(dir_ / "ENVIRON"), old);
+    fs::remove(dir_ / "ENVIRON.TMP");
+
+    // A full disk: the host refuses to grow a file past a few bytes.
+    rlimit was{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    auto* handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = was;
+    small.rlim_cur = 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    queue_ok();
+    const int16_t r = save_env();
+    setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(r, -1);
+    EXPECT_TRUE(box_answered());
+    EXPECT_EQ(read_file(dir_ / "ENVIRON"), old);
+    EXPECT_FALSE(fs::exists(dir_ / "ENVIRON.TMP"));
 }
 
 TEST_F(ConfigTest, LoadEnvBringsTheWindowsBackInOrderAndDropsTheGoneOnes) {

@@ -15,6 +15,7 @@
 #include "shell/internal.h"
 #include "shell/message.h"
 #include "tests/shell/desk_fixture.h"
+#include "tests/shell/launch_fixture.h"
 #include "toolkit/button.h"
 #include "toolkit/font.h"
 #include "toolkit/graph.h"
@@ -376,8 +377,18 @@ TEST_F(DesktopTest, AnyRectangleAndAnyObjectPlaceRepaintsAndHitTestsWithinTheScr
             const int16_t hit = overwhat();
             EXPECT_TRUE(hit >= kHitFolderMenu && hit <= nobj) << hit;
         }
-        // The press animation of each object, wherever it lies.
-        for (int16_t i = 0; i < nobj; ++i) EXPECT_EQ(execobj(i, 1), 0);
+        // The press animation of each object, wherever it lies; the launch question that
+        // follows it is answered "Cancel".
+        const shelltest::BoxAnswer cancel{"Launch this object ?", "E F", kOk, "Cancel", 2};
+        const auto [cx, cy] = shelltest::box_button(cancel);
+        for (int16_t i = 0; i < nobj; ++i) {
+            start_clock();
+            queue_move(300, cx, cy);
+            queue_button(310, 0, true);
+            queue_button(330, 0, false);
+            EXPECT_EQ(execobj(i, 1), 0);
+            EXPECT_EQ(pc::events_pending(), 0u);
+        }
     }
 }
 

@@ -19,7 +19,7 @@
 #include "shell/globals.h"
 #include "shell/internal.h"
 #include "shell/message.h"
-#include "shell/startup.h"
+#include "shell/shutdown.h"
 #include "tests/shell/desk_fixture.h"
 #include "toolkit/font.h"
 #include "toolkit/graph.h"
@@ -156,8 +156,10 @@ TEST_F(LoopTest, KeysOtherThanEscDoNothingAndExtendedOnesPutThePointerBack) {
         uint16_t code;
         bool pointer_back;
     };
-    for (const Case c : {Case{0x1372, false}, Case{0x1352, false}, Case{pc::kKeyEnter, false},
-                         Case{pc::kKeyAltF5, true}, Case{pc::kKeyUp, true}}) {
+    // "R" (0x1352) starts the resident prompt, and Alt+F5 shows SCREEN.BAK when there is one
+    // (there is none here): their own tests are in resident_test.cpp.
+    for (const Case c : {Case{0x1372, false}, Case{pc::kKeyEnter, false}, Case{pc::kKeyAltF5, true},
+                         Case{pc::kKeyUp, true}}) {
         SCOPED_TRACE(c.code);
         const std::vector<uint8_t> before = plane_copy();
         mx = 200, my = 300;
@@ -293,12 +295,15 @@ TEST_F(LoopTest, APressOnEmptySpaceWaitsTheDoubleClickTimeAndDoesNothing) {
         EXPECT_EQ(files(), (std::vector<std::string>{kDeskFile, "GF1.GRP"}));
         pc::delay(100);
     }
-    // The right button on an object of the active folder: its menu is not there yet.
+    // The right button on an object of the active folder: its menu, closed by a press beside
+    // it.
     start_clock();
     click(10, 30, 30, kRight);
+    click(1000, 400, 300);
     active = desk;
     loadfolder(desk);
     EXPECT_EQ(run_pass(), kPassObjectMenu);
+    EXPECT_EQ(pc::events_pending(), 0u) << "the menu took the press that closed it";
 }
 
 TEST_F(LoopTest, TheHelpLineIsWrittenOnlyWhenTheCodeChanges) {

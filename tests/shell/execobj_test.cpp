@@ -1,16 +1,21 @@
 // Opening objects: the press animation's pixels while it shows and after it, on the desktop and
 // in a window; a folder whose window is open refused with the box; a new folder window put on
-// top and made active; indexes outside the loaded objects.
+// top and made active; indexes outside the loaded objects; a program launched after the
+// question "Launch this object ?", or at once when the configuration does not ask it.
 #include "shell/execobj.h"
 
 #include "pc/arena.h"
 #include "pc/clock.h"
 #include "pc/snapshot.h"
 #include "pc/video.h"
+#include "shell/desktop.h"
 #include "shell/folder.h"
 #include "shell/globals.h"
 #include "shell/internal.h"
+#include "shell/launch.h"
+#include "shell/shutdown.h"
 #include "tests/shell/desk_fixture.h"
+#include "tests/shell/launch_fixture.h"
 #include "toolkit/font.h"
 #include "toolkit/icon.h"
 
@@ -20,6 +25,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -81,14 +87,16 @@ TEST_F(ExecobjTest, ThePressAnimationSinksTheIconForAMomentThenPutsItBack) {
     for (const Case c : {Case{"desktop", false, 3}, Case{"window", true, 7}}) {
         SCOPED_TRACE(c.where);
         if (c.in_window) push("GF1.GRP", 100, 80, 400, 300);
-        const OBJECTE& o = put(1, 40, 60, 0, "C:\\GAMES\\PLAY.EXE");
+        // A folder object: it opens without a question or a repaint, so the picture the
+        // animation leaves is what stays. A program's icon is pressed in the same way.
+        const OBJECTE& o = put(1, 40, 60, kStFolder, c.in_window ? "GF8.GRP" : "GF7.GRP");
         const int x = active->x1 + 40, y = active->y1 + 60;
         planetest::fill_plane(kBackground);
         const std::string shot = (dir_ / (std::string(c.where) + ".png")).string();
         const int16_t hide = pc::board().mouse.hide;
         start_clock();
         queue_snapshot(100, shot);
-        EXPECT_EQ(execobj(1, 1), 0) << "a program: its launch is not built yet";
+        EXPECT_EQ(execobj(1, 1), 0);
         EXPECT_GE(pc::clock_ms() - t0_, 200u);
         EXPECT_EQ(pc::board().mouse.hide, hide) << "the pointer shown again";
 
@@ -112,15 +120,6 @@ TEST_F(ExecobjTest, ThePressAnimationSinksTheIconForAMomentThenPutsItBack) {
         put_icon(end, x, y, o.dat);
         EXPECT_TRUE(plane_is(end));
     }
-}
-
-TEST_F(ExecobjTest, WithoutTheAnimationNothingIsDrawnForAProgram) {
-    put(0, 40, 60, 0, "PLAY.EXE");
-    planetest::fill_plane(kBackground);
-    const uint64_t t = pc::clock_ms();
-    EXPECT_EQ(execobj(0, 0), 0);
-    EXPECT_EQ(pc::clock_ms(), t);
-    EXPECT_TRUE(plane_is(planetest::picture()));
 }
 
 TEST_F(ExecobjTest, AFolderWhoseWindowIsOpenIsRefusedWithTheBox) {
@@ -166,6 +165,56 @@ TEST_F(ExecobjTest, AnIndexOutsideTheObjectsOpensNothing) {
         EXPECT_EQ(grp, desk);
     }
     EXPECT_TRUE(plane_is(planetest::picture()));
+}
+
+// A program object on the desktop, in obj and in MAIN.GRP (the question's repaint reads it
+// again), the launch question on or off as a test sets it.
+class ExecobjLaunchTest : public shelltest::LaunchDeskTest {
+  protected:
+    void SetUp() override {
+        shelltest::LaunchDeskTest::SetUp();
+        put_objects(
+            {shelltest::program("C:\\A.EXE"), shelltest::program("C:\\GAMES\\PLAY.EXE", "-x")});
+    }
+    // Runs execobj(n, 0) in a death test's child: a box nobody answers ends it by the alarm.
+    static void open(int16_t n) {
+        alarm(20);
+        execobj(n, 0);
+        std::_Exit(99); // execobj came back
+    }
+};
+
+using ExecobjLaunchDeathTest = ExecobjLaunchTest;
+
+// The question about object 1, answered with which (1 " Ok ", 2 "Cancel").
+shelltest::BoxAnswer launch_question(int which) {
+    return {"Launch this object ?", "Games old", kOk, "Cancel", which};
+}
+
+TEST_F(ExecobjLaunchTest, CancelAtTheQuestionLaunchesNothingAndRedrawsTheDesktop) {
+    cfg.chk[kChkLaunch] = 0;
+    planetest::fill_plane(kBackground);
+    drwdesktop(desk);
+    const Picture desktop(pc::video_plane(), pc::video_plane() + planetest::kPlaneBytes);
+    run_answered({launch_question(2)}, [] { EXPECT_EQ(execobj(1, 0), 0); });
+    EXPECT_TRUE(plane_is(desktop));
+    EXPECT_EQ(shelltest::dos_file(kExecprogFile), "<none>");
+    EXPECT_EQ(pc::video_mode(), pc::kModeGraphics);
+}
+
+TEST_F(ExecobjLaunchDeathTest, OkAtTheQuestionOrNoQuestionLaunchesTheProgram) {
+    for (int16_t ask : {int16_t{0}, int16_t{1}}) {
+        SCOPED_TRACE(ask);
+        pc::dos_delete(kExecprogFile);
+        cfg.chk[kChkLaunch] = ask;
+        pc::video_set_mode(pc::kModeGraphics);
+        start_clock();
+        if (ask == 0) answer({launch_question(1)});
+        EXPECT_EXIT(open(1), ::testing::ExitedWithCode(kExitLaunch), "");
+        EXPECT_EQ(pc::events_pending(), 0u);
+        EXPECT_EQ(shelltest::dos_file(kExecprogFile),
+                  "@echo off\r\nC:\r\ncd C:\\GAMES\r\n.\\PLAY.EXE -x\r\n");
+    }
 }
 
 } // namespace

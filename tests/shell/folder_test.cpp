@@ -7,6 +7,7 @@
 #include "pc/arena.h"
 #include "pc/board.h"
 #include "pc/clock.h"
+#include "pc/drives.h"
 #include "shell/globals.h"
 #include "tests/shell/shell_fixture.h"
 #include "toolkit/font.h"
@@ -242,10 +243,12 @@ TEST_F(FolderTest, FoldersetOpensTheFolderOfAnObjectOnTop) {
     EXPECT_EQ(read_file(dir_ / "ERROR.LOG"),
               (Bytes{'>', 'F', 'o', 'l', 'd', 'e', 'r', 'S', 'e', 't', '\r', '\n'}));
 
+    EXPECT_EQ(folderset(0), -1) << "a path that no file field holds is not cut into a name";
+    EXPECT_EQ(grp, f) << "nothing pushed";
+    std::snprintf(obj[0].pth, sizeof obj[0].pth, "GF22.GRP");
     EXPECT_EQ(folderset(0), 0);
     EXPECT_EQ(grp->bef, f);
     EXPECT_EQ(std::string(grp->txt), std::string(14, 'x') + " " + std::string(14, 'y'));
-    EXPECT_STREQ(grp->file, "") << "a path that no file field holds is not cut into a name";
 
     FOLDER* top = grp;
     EXPECT_EQ(folderset(2), 0) << "no such object";
@@ -275,6 +278,7 @@ TEST_F(FolderTest, FolderPushAppendsOnTopWithItsTextsCutToTheirFields) {
 
 TEST_F(FolderTest, FoldersetWithoutMemoryRingsAndTellsAndOpensNothing) {
     obj[0] = make_object(0);
+    std::snprintf(obj[0].pth, sizeof obj[0].pth, "GF7.GRP");
     nobj = 1;
     void* rest = pc::farmalloc(pc::farcoreleft());
     ASSERT_NE(rest, nullptr);
@@ -482,6 +486,41 @@ TEST_F(FolderTest, FolderFindComparesWithoutRegardToCase) {
     EXPECT_EQ(folder_find("GF13.GRP"), nullptr);
     EXPECT_EQ(folder_find("GF12.GRP\\X"), nullptr);
     EXPECT_EQ(folder_find(nullptr), nullptr);
+}
+
+TEST_F(FolderTest, AFolderObjectsPathNamesAFileOfTheShellsDirectoryOrNone) {
+    fs::create_directories(dir_ / "SUB");
+    struct Case {
+        const char* pth;
+        const char* file; // null: refused
+    };
+    const Case in_root[] = {
+        {"GF1.GRP", "GF1.GRP"},
+        {"gf1.grp", "gf1.grp"},
+        {"C:\\GF1.GRP", "GF1.GRP"},
+        {"\\gf1.grp", "GF1.GRP"},
+        {"C:GF1.GRP", "GF1.GRP"},
+        {"C:\\SUB\\GF1.GRP", nullptr},
+        {"SUB\\GF1.GRP", nullptr},
+        {"D:\\GF1.GRP", nullptr},
+        {"GF123456789.GRP", nullptr},
+        {"C:\\GF1.GRP\\", nullptr},
+        {"", nullptr},
+        {"C:\\", nullptr},
+    };
+    for (const Case& c : in_root) {
+        SCOPED_TRACE(c.pth);
+        char file[kFolderFileBytes] = "junk";
+        EXPECT_EQ(folder_file_of(c.pth, file), c.file != nullptr);
+        EXPECT_STREQ(file, c.file ? c.file : "");
+    }
+    ASSERT_EQ(pc::dos_chdir("SUB"), 0);
+    char file[kFolderFileBytes];
+    EXPECT_TRUE(folder_file_of("C:\\SUB\\GF1.GRP", file));
+    EXPECT_STREQ(file, "GF1.GRP");
+    EXPECT_FALSE(folder_file_of("C:\\GF1.GRP", file))
+        << "the root is not the shell's directory now";
+    EXPECT_FALSE(folder_file_of(nullptr, file));
 }
 
 // The old file as it was when a save could not finish.

@@ -1,9 +1,11 @@
 // Start-up and shutdown. The built program runs as a child in a fresh directory: the console
 // texts of the three refusals (with and without the key wait), the arguments taken without
-// regard to case, the installation's refusal in this build, and a whole run that Esc ends.
-// adeuvl runs in the test's own process (death tests for the exits): which codes ask, what a
+// regard to case, the installation started (and quit at its first box), and a whole run that Esc
+// ends. adeuvl runs in the test's own process (death tests for the exits): which codes ask, what a
 // " No " leaves behind, the log kept as "elog.txt", the reset boxes and a machine that cannot
 // restart; and start-up itself there, short of memory for the small font or the objects.
+#include "shell/resident.h"
+#include "shell/shutdown.h"
 #include "shell/startup.h"
 
 #include "pc/arena.h"
@@ -17,6 +19,7 @@
 #include "shell/folder.h"
 #include "shell/globals.h"
 #include "shell/internal.h"
+#include "tests/shell/box_answer.h"
 #include "tests/shell/desk_fixture.h"
 #include "toolkit/button.h"
 #include "toolkit/font.h"
@@ -60,8 +63,6 @@ constexpr const char* kBanner =
     "If Volpane has been installed and you want to launch it, please type VL9\n"
     "If you want to install Volpane, you must type:\n\n      volpane install\n\n"
     "Read VL9.DOC to get more information about Volpane\n";
-constexpr const char* kNoInstall =
-    "\nThe installation of Volpane is not available in this build.\n";
 
 // A host file's bytes; "<none>" when it cannot be read.
 std::string host_file(const char* name) {
@@ -204,21 +205,32 @@ TEST_F(StartupTest, AnUnknownOrMissingArgumentPrintsTheBannerWithoutAKeyWait) {
     }
 }
 
-TEST_F(StartupTest, InstallInAnyCaseIsRefusedInThisBuildAfterTheScreenIsSaved) {
+TEST_F(StartupTest, InstallInAnyCaseRunsTheInstallationAfterTheScreenIsSaved) {
     own_program();
+    // The child's bold font is the test's, so that its boxes stand where the test measures.
+    write_host_file("helvbld.fnt", bold, kFontBytes);
     for (const char* arg : {"install", "INSTALL", "InStAlL"}) {
         SCOPED_TRACE(arg);
         text_screen();
+        start_clock();
+        const auto [x, y] = shelltest::box_button(
+            "Welcome to VL9 installation.", "Do you want to continue ?", "Continue", "Quit", 2);
+        queue_move(50, x, y);
+        queue_button(60, kLeft, true);
+        queue_button(80, kLeft, false);
         const ChildRun r = run_volpane({arg, "ignored"}, true);
         EXPECT_EQ(r.code, kExitStop);
-        EXPECT_EQ(r.out, kNoInstall);
+        EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.input_read, 0);
+        EXPECT_EQ(pc::events_pending(), 0u) << "the installation's first box, answered Quit";
         EXPECT_TRUE(dos_file("screen.bak") == screen_) << "the text screen of the start";
         EXPECT_EQ(pc::video_mode(), pc::kModeText);
-        EXPECT_EQ(dos_file(kErrorLogFile), "**** VL9 ErrorLog ****\r\n") << "not rotated";
-        EXPECT_EQ(dos_file(kEnvironFile), "<none>");
-        EXPECT_EQ(dos_file("elog.txt"), "<none>");
-        pc::dos_delete(kErrorLogFile);
+        EXPECT_EQ(dos_file(kErrorLogFile), "<none>");
+        EXPECT_EQ(dos_file("elog.txt"), "**** VL9 ErrorLog ****\r\n>Quit\r\n");
+        EXPECT_EQ(dos_file(kEnvironFile), "") << "written, with no window in it";
+        EXPECT_EQ(dos_file("VL9.BAT"), "<none>");
+        pc::dos_delete(kEnvironFile);
+        pc::dos_delete("elog.txt");
     }
 }
 

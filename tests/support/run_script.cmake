@@ -2,13 +2,16 @@
 # standard error and, when asked, one snapshot against its reference picture.
 #   -DVPC=... -DSCRIPT=... -DWORK=<folder of this test's drive and snapshots>
 #   [-DEXPECT_EXIT=N] [-DEXPECT_STDERR=REGEX] [-DCOMPARER=... -DSNAP=NAME -DGOLDEN=NAME]
-#   [-DVPC_ARGS=more|options]  (options separated by "|")
+#   [-DVPC_ARGS=more|options]  (options separated by "|") [-DOVERLAY=<folder copied onto the drive>]
 if(NOT DEFINED EXPECT_EXIT)
   set(EXPECT_EXIT 0)
 endif()
 string(REPLACE "|" ";" VPC_ARGS "${VPC_ARGS}")
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/c ${WORK}/snaps)
+if(DEFINED OVERLAY)
+  file(COPY ${OVERLAY}/ DESTINATION ${WORK}/c)
+endif()
 execute_process(
   COMMAND ${VPC} --headless --script ${SCRIPT} --fresh --drive C=${WORK}/c --snap-dir ${WORK}/snaps
           ${VPC_ARGS}

@@ -1,0 +1,244 @@
+// The round trip of a full-screen launch, as a user feels it: from the double click on a
+// program object to the desktop drawn again by the next shell, through "execprog.bat" and the
+// batch loop of VL9.BAT, for a program that exits at once; beside it, the same program run at
+// the prompt (COMMAND.COM /C). Also the shell's resident memory at the idle desktop, which every
+// fork of a module or the resident prompt pays for (counter shell_rss_kib, and
+// shell_private_kib for the pages it does not share).
+//
+// A private board on the virtual clock: the double-click time and the press animation cost no
+// wall time, so what is timed is the programs' own work.
+#include "machine/demo_drive.h"
+#include "pc/board.h"
+#include "pc/clock.h"
+#include "pc/dosenv.h"
+#include "pc/drives.h"
+#include "pc/exec.h"
+#include "pc/video.h"
+#include "shell/internal.h"
+#include "shell/records.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDriveC = 2;
+// The program object, slot 0 of the desktop, and where a double click lands on it.
+constexpr int kIconXPx = 60, kIconYPx = 40;
+constexpr int kClickXPx = 70, kClickYPx = 50;
+constexpr uint64_t kClickGapMs = 30;
+constexpr auto kGiveUp = std::chrono::seconds(20);
+
+fs::path g_dir;
+pid_t g_loop = -1;
+
+void put(const fs::path& p, const std::string& bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+void copy_exe(const char* from, const fs::path& to) {
+    fs::create_directories(to.parent_path());
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    fs::permissions(to, fs::perms::owner_all);
+}
+
+// The drive: C:\COMMAND.COM, C:\DOS\VL9.BAT, the shell and its files in C:\VOLPANE with a
+// desktop of one program object (C:\BENCH\QUIT.EXE, which exits 0) and a configuration that
+// asks nothing and does not pause.
+void lay_out_drive() {
+    char tmpl[] = "/tmp/volpane-bench-launch-XXXXXX";
+    if (!mkdtemp(tmpl)) std::abort();
+    g_dir = tmpl;
+    copy_exe(COMMAND_PROGRAM, g_dir / "COMMAND.COM");
+    put(g_dir / "DOS" / "VL9.BAT", machine::vl9_bat_text("C:\\VOLPANE", "C:\\DOS"));
+    copy_exe(VOLPANE_PROGRAM, g_dir / "VOLPANE" / "VOLPANE.EXE");
+    for (const char* f : {"helvbld.fnt", "tiny.fnt", "VL9TMP.ICN"})
+        fs::copy_file(fs::path(VOLPANE_DATA_DIR) / f, g_dir / "VOLPANE" / f);
+    copy_exe(QUIT_PROGRAM, g_dir / "BENCH" / "QUIT.EXE");
+
+    OBJECTE o{};
+    o.x = kIconXPx;
+    o.y = kIconYPx;
+    for (int i = 0; i < kObjImageBytes; ++i) o.dat[i] = static_cast<uint8_t>(1 + i % 14);
+    shell::field_set(o.des1, "Quit");
+    shell::field_set(o.des2, "At once");
+    shell::field_set(o.pth, "C:\\BENCH\\QUIT.EXE");
+    std::string grp(kFolderHeaderBytes, '\0');
+    grp[0] = static_cast<char>(kFolderMagic);
+    grp[1] = 1;
+    const int16_t rect[4] = {0, 0, 639, 459};
+    std::memcpy(&grp[2], rect, sizeof rect);
+    grp.append(reinterpret_cast<const char*>(&o), sizeof o);
+    put(g_dir / "VOLPANE" / "MAIN.GRP", grp);
+
+    CONFIG cfg{};
+    const uint8_t col[kCfgColours] = {3, 8, 1, 15, 0, 7};
+    std::memcpy(cfg.col, col, sizeof col);
+    cfg.mspeed = 700;
+    for (int16_t& c : cfg.chk) c = 1; // no questions, no pause
+    shell::field_set(cfg.dos, "C:\\DOS");
+    shell::field_set(cfg.win, "C:\\WIN");
+    put(g_dir / "VOLPANE" / "SETUP.CFG",
+        std::string(reinterpret_cast<const char*>(&cfg), sizeof cfg));
+}
+
+void set_up_board() {
+    pc::BoardOptions opt;
+    opt.virtual_clock = true;
+    opt.mouse_driver = true;
+    if (!pc::board_create(opt)) std::abort();
+    pc::drive_map(kDriveC, g_dir.c_str(), pc::DriveType::Fixed);
+    pc::dos_setdrive(kDriveC);
+    pc::dos_setenv("COMSPEC", "C:\\COMMAND.COM");
+    pc::dos_setenv("PATH", "C:\\DOS");
+}
+
+// True once f() holds, polling; false after kGiveUp.
+template <class F>
+bool wait_until(F f) {
+    const auto end = std::chrono::steady_clock::now() + kGiveUp;
+    while (!f()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+    return true;
+}
+
+// The shell has drawn its desktop and waits: graphics mode and idle input.
+bool desktop_waits() {
+    return pc::video_mode() == pc::kModeGraphics && pc::clock_idle();
+}
+
+// Starts the batch loop (COMMAND.COM running VL9.BAT) with its output thrown away.
+bool start_loop() {
+    std::fflush(stdout);
+    g_loop = fork();
+    if (g_loop == 0) {
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, 0);
+        dup2(null, 1);
+        dup2(null, 2);
+        _exit(pc::dos_exec("C:\\DOS\\VL9.BAT", nullptr) == 0 ? 0 : 1);
+    }
+    return g_loop > 0 && wait_until(desktop_waits);
+}
+
+// The processes whose executable lies under prefix (the drive's programs).
+std::vector<pid_t> processes_under(const std::string& prefix) {
+    std::vector<pid_t> pids;
+    DIR* d = opendir("/proc");
+    if (!d) return pids;
+    while (dirent* e = readdir(d)) {
+        const std::string link = std::string("/proc/") + e->d_name + "/exe";
+        char target[4096];
+        const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        if (n <= 0) continue;
+        target[n] = 0;
+        if (std::strncmp(target, prefix.c_str(), prefix.size()) == 0)
+            pids.push_back(std::atoi(e->d_name));
+    }
+    closedir(d);
+    return pids;
+}
+
+// Ends the loop and every program of the drive it started (the interpreter, the shell).
+void stop_loop() {
+    if (g_loop <= 0) return;
+    kill(g_loop, SIGKILL);
+    for (pid_t pid : processes_under(g_dir.string())) kill(pid, SIGKILL);
+    waitpid(g_loop, nullptr, 0);
+    g_loop = -1;
+}
+
+// The shell's process: the one whose executable is the drive's VOLPANE.EXE.
+pid_t shell_pid() {
+    const std::vector<pid_t> pids = processes_under((g_dir / "VOLPANE" / "VOLPANE.EXE").string());
+    return pids.empty() ? -1 : pids.front();
+}
+
+// A "Name:   N kB" line of /proc/PID/<file>, in KiB; -1 when missing.
+long proc_kib(pid_t pid, const char* file, const char* name) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+    std::string line;
+    const size_t len = std::strlen(name);
+    while (std::getline(in, line))
+        if (line.compare(0, len, name) == 0) return std::atol(line.c_str() + len);
+    return -1;
+}
+
+void queue_double_click() {
+    pc::Event evs[5]{};
+    evs[0].kind = pc::EventKind::MouseMove;
+    evs[0].a = kClickXPx;
+    evs[0].b = kClickYPx;
+    for (int i = 0; i < 4; ++i) {
+        evs[1 + i].kind = i % 2 == 0 ? pc::EventKind::ButtonDown : pc::EventKind::ButtonUp;
+        evs[1 + i].a = 0;
+        evs[1 + i].due_ms = kClickGapMs * (i + 1);
+    }
+    pc::event_queue_batch(evs, 5, nullptr);
+}
+
+void BM_FullScreenLaunchRoundTrip(benchmark::State& state) {
+    lay_out_drive();
+    set_up_board();
+    if (!start_loop()) {
+        state.SkipWithError("the desktop did not come");
+        stop_loop();
+        return;
+    }
+    const pid_t pid = shell_pid();
+    state.counters["shell_rss_kib"] = static_cast<double>(proc_kib(pid, "status", "VmRSS:"));
+    state.counters["shell_private_kib"] =
+        static_cast<double>(proc_kib(pid, "smaps_rollup", "Private_Dirty:") +
+                            proc_kib(pid, "smaps_rollup", "Private_Clean:"));
+    for (auto _ : state) {
+        const uint32_t resets = pc::board().video.text_resets.load();
+        queue_double_click();
+        const bool back = wait_until(
+            [&] { return pc::board().video.text_resets.load() != resets && desktop_waits(); });
+        if (!back) {
+            state.SkipWithError("the desktop did not come back");
+            break;
+        }
+    }
+    stop_loop();
+    pc::board_close();
+    fs::remove_all(g_dir);
+}
+BENCHMARK(BM_FullScreenLaunchRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SameProgramAtThePrompt(benchmark::State& state) {
+    lay_out_drive();
+    set_up_board();
+    const char* args[] = {"/C", "C:\\BENCH\\QUIT.EXE", nullptr};
+    for (auto _ : state) {
+        std::fflush(stdout);
+        if (pc::dos_exec("C:\\COMMAND.COM", args) != 0) state.SkipWithError("the program failed");
+    }
+    pc::board_close();
+    fs::remove_all(g_dir);
+}
+BENCHMARK(BM_SameProgramAtThePrompt)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -122,9 +122,16 @@ bool wait_until(F f) {
     return true;
 }
 
-// The shell has drawn its desktop and waits: graphics mode and idle input.
-bool desktop_waits() {
-    return pc::video_mode() == pc::kModeGraphics && pc::clock_idle();
+// Where the start-up's pointer glide ends, on the desktop menu button: a shell whose pointer is
+// there in the graphics mode has drawn its desktop and waits in its event loop.
+constexpr int kGlideEndXPx = 630, kGlideEndYPx = 465;
+
+// Waits until a shell has drawn its desktop and ended its pointer glide.
+bool desktop_settles() {
+    return wait_until([] {
+        const pc::MouseDriver& m = pc::board().mouse;
+        return pc::video_mode() == pc::kModeGraphics && m.x == kGlideEndXPx && m.y == kGlideEndYPx;
+    });
 }
 
 // Starts the batch loop (COMMAND.COM running VL9.BAT) with its output thrown away.
@@ -132,13 +139,14 @@ bool start_loop() {
     std::fflush(stdout);
     g_loop = fork();
     if (g_loop == 0) {
+        setpgid(0, 0); // the loop and what it starts, as one group to end together
         const int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
         dup2(null, 1);
         dup2(null, 2);
         _exit(pc::dos_exec("C:\\DOS\\VL9.BAT", nullptr) == 0 ? 0 : 1);
     }
-    return g_loop > 0 && wait_until(desktop_waits);
+    return g_loop > 0 && desktop_settles();
 }
 
 // The processes whose executable lies under prefix (the drive's programs).
@@ -159,11 +167,18 @@ std::vector<pid_t> processes_under(const std::string& prefix) {
     return pids;
 }
 
-// Ends the loop and every program of the drive it started (the interpreter, the shell).
+// Ends the loop and every program of the drive it started (the interpreter, the shell), again
+// and again until none is left: a loop that lost its shell starts the next one, which must not
+// live on to find the next run's board.
 void stop_loop() {
     if (g_loop <= 0) return;
-    kill(g_loop, SIGKILL);
-    for (pid_t pid : processes_under(g_dir.string())) kill(pid, SIGKILL);
+    killpg(g_loop, SIGKILL);
+    for (;;) {
+        const std::vector<pid_t> left = processes_under(g_dir.string());
+        if (left.empty()) break;
+        for (pid_t pid : left) kill(pid, SIGKILL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     waitpid(g_loop, nullptr, 0);
     g_loop = -1;
 }
@@ -213,8 +228,10 @@ void BM_FullScreenLaunchRoundTrip(benchmark::State& state) {
     for (auto _ : state) {
         const uint32_t resets = pc::board().video.text_resets.load();
         queue_double_click();
-        const bool back = wait_until(
-            [&] { return pc::board().video.text_resets.load() != resets && desktop_waits(); });
+        // The shell leaves (text mode), the loop runs the program, the next shell draws.
+        const bool back =
+            wait_until([&] { return pc::board().video.text_resets.load() != resets; }) &&
+            desktop_settles();
         if (!back) {
             state.SkipWithError("the desktop did not come back");
             break;

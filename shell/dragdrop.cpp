@@ -365,6 +365,22 @@ int16_t refuse(DRAG& d) {
     return 0;
 }
 
+// Calls at(i, x, y) for each pixel of the icon dat drawn with its corner at (xx, yy) that is
+// not transparent and lies on the drag images' part of the screen: i the pixel's index in the
+// icon, (x, y) its place.
+template <typename At>
+void for_each_drawn(int xx, int yy, const uint8_t* dat, At at) {
+    for (int r = 0; r < kIconSidePx; ++r) {
+        const int y = yy + r;
+        if (y < 0 || y >= kImageMaxYPx) continue;
+        for (int k = 0; k < kIconSidePx; ++k) {
+            const int i = r * kIconSidePx + k, x = xx + k;
+            if (dat[i] == kIconTransparent || x < 0 || x >= kImageMaxXPx) continue;
+            at(i, x, y);
+        }
+    }
+}
+
 } // namespace
 
 int16_t moveobj(int16_t n) {
@@ -483,29 +499,15 @@ int16_t dragdrop(OBJECTE* obak, int16_t base) {
 
 int16_t getico(uint8_t* p, int16_t xx, int16_t yy, const uint8_t* dat) {
     if (!p || !dat) return 0;
-    for (int r = 0; r < kIconSidePx; ++r) {
-        const int y = yy + r;
-        if (y < 0 || y >= kImageMaxYPx) continue;
-        for (int k = 0; k < kIconSidePx; ++k) {
-            const int i = r * kIconSidePx + k, x = xx + k;
-            if (dat[i] == kIconTransparent || x < 0 || x >= kImageMaxXPx) continue;
-            p[i] = pc::video_read_pixel(x, y);
-            ppixel(x, y, dat[i]);
-        }
-    }
+    for_each_drawn(xx, yy, dat, [p, dat](int i, int x, int y) {
+        p[i] = pc::video_read_pixel(x, y);
+        ppixel(x, y, dat[i]);
+    });
     return 0;
 }
 
 int16_t putico(const uint8_t* p, int16_t xx, int16_t yy, const uint8_t* dat) {
     if (!p || !dat) return 0;
-    for (int r = 0; r < kIconSidePx; ++r) {
-        const int y = yy + r;
-        if (y < 0 || y >= kImageMaxYPx) continue;
-        for (int k = 0; k < kIconSidePx; ++k) {
-            const int i = r * kIconSidePx + k, x = xx + k;
-            if (dat[i] == kIconTransparent || x < 0 || x >= kImageMaxXPx) continue;
-            ppixel(x, y, p[i]);
-        }
-    }
+    for_each_drawn(xx, yy, dat, [p](int i, int x, int y) { ppixel(x, y, p[i]); });
     return 0;
 }

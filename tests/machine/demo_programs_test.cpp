@@ -70,6 +70,17 @@ struct Bound {
 
 enum class Input { Closed, AtItsEnd };
 
+// In a child: becomes the program path with args, under an alarm of the safety bound (exit
+// code 127 when it cannot be started).
+[[noreturn]] void exec_bounded(const std::string& path, const std::vector<std::string>& args) {
+    alarm(kProgramBoundS);
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(path.c_str(), argv.data());
+    _exit(127);
+}
+
 // Runs a program with its standard input as asked and its output thrown away; the wait
 // status. The child carries an alarm, so that a program that never ends is killed by it.
 int run_with_input(const std::string& path, Input input) {
@@ -83,9 +94,7 @@ int run_with_input(const std::string& path, Input input) {
         else
             close(STDIN_FILENO);
         if (null_fd > STDERR_FILENO) close(null_fd);
-        alarm(kProgramBoundS);
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+        exec_bounded(path, {});
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -125,12 +134,7 @@ Outcome run(const std::string& path, const std::vector<std::string>& args,
         dup2(out[1], STDOUT_FILENO);
         dup2(out[1], STDERR_FILENO);
         for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
-        alarm(kProgramBoundS);
-        std::vector<char*> argv{const_cast<char*>(path.c_str())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(path.c_str(), argv.data());
-        _exit(127);
+        exec_bounded(path, args);
     }
     close(in[0]);
     close(out[1]);
@@ -251,12 +255,7 @@ bool pty_start(Pty& t, const std::string& path, const std::vector<std::string>& 
         for (int fd = 0; fd <= STDERR_FILENO; ++fd) dup2(t.slave, fd);
         close(t.master);
         if (t.slave > STDERR_FILENO) close(t.slave);
-        alarm(kProgramBoundS);
-        std::vector<char*> argv{const_cast<char*>(path.c_str())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(path.c_str(), argv.data());
-        _exit(127);
+        exec_bounded(path, args);
     }
     fcntl(t.master, F_SETFL, fcntl(t.master, F_GETFL) | O_NONBLOCK);
     return t.pid > 0;

@@ -8,41 +8,27 @@
 #include "shell/folder.h"
 #include "shell/globals.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/shell/whole_files.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <sys/resource.h>
-
 namespace {
 
 namespace fs = std::filesystem;
+using shelltest::read_text;
+using shelltest::write_host_file;
 
 constexpr int kLeft = 0;
 // A press on the " Ok " of a one-button box (its button spans 292..336 x 220..238).
 constexpr int kOkXPx = 310, kOkYPx = 228;
 constexpr uint32_t kDrainMs = 500;
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const fs::path& p, const std::string& b) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << b;
-}
 
 // SETUP.CFG as the setup module writes it.
 std::string cfg_bytes(const CONFIG& c) {
@@ -126,7 +112,7 @@ TEST_F(ConfigTest, GetconfigReadsTheFileAndPacksTheWindowColours) {
     std::snprintf(file.dir, sizeof file.dir, "C:\\VOLPANE");
     std::snprintf(file.dos, sizeof file.dos, "D:\\DOS");
     std::snprintf(file.win, sizeof file.win, "D:\\WINDOWS");
-    write_file(dir_ / "SETUP.CFG", cfg_bytes(file));
+    write_host_file(dir_ / "SETUP.CFG", cfg_bytes(file));
 
     queue_ok(); // a safety: no box is expected
     EXPECT_EQ(getconfig(), 0);
@@ -147,7 +133,7 @@ TEST_F(ConfigTest, GetconfigReadsTheFileAndPacksTheWindowColours) {
     // Colours out of range keep their low four bits only, and the sum stays a byte.
     file.col[kColWindowBar] = 0xF4;
     file.col[kColWindowText] = 0x3E;
-    write_file(dir_ / "SETUP.CFG", cfg_bytes(file));
+    write_host_file(dir_ / "SETUP.CFG", cfg_bytes(file));
     EXPECT_EQ(getconfig(), 0);
     EXPECT_EQ(cfg.col[kColWindowBar], 0x4E);
 }
@@ -178,7 +164,7 @@ TEST_F(ConfigTest, AShortOrUnendedSetupCfgKeepsWhatItDoesNotHold) {
         SCOPED_TRACE(len);
         std::memset(&cfg, 'Q', sizeof cfg);
         const std::string bytes(len, 'R');
-        write_file(dir_ / "SETUP.CFG", bytes);
+        write_host_file(dir_ / "SETUP.CFG", bytes);
         queue_ok();
         EXPECT_EQ(getconfig(), 0);
         EXPECT_FALSE(box_answered());
@@ -196,17 +182,17 @@ TEST_F(ConfigTest, AShortOrUnendedSetupCfgKeepsWhatItDoesNotHold) {
 
 TEST_F(ConfigTest, SaveEnvWritesOneEntryPerWindowBottomToTop) {
     ASSERT_EQ(save_env(), 0);
-    EXPECT_EQ(read_file(dir_ / "ENVIRON"), "") << "no window: an empty file";
+    EXPECT_EQ(read_text(dir_ / "ENVIRON"), "") << "no window: an empty file";
 
     push("GF1234.GRP", "New Folder");
     ASSERT_EQ(save_env(), 0);
-    EXPECT_EQ(read_file(dir_ / "ENVIRON"), "GF1234.GRP=New Folder\r\n");
+    EXPECT_EQ(read_text(dir_ / "ENVIRON"), "GF1234.GRP=New Folder\r\n");
 
     push("GF7.GRP", "Games");
     FOLDER* full = push("GF595999.GRP", "");
     std::memset(full->txt, 'T', sizeof full->txt); // no zero byte: cut at its field
     ASSERT_EQ(save_env(), 0);
-    EXPECT_EQ(read_file(dir_ / "ENVIRON"), "GF1234.GRP=New Folder\r\nGF7.GRP=Games\r\n"
+    EXPECT_EQ(read_text(dir_ / "ENVIRON"), "GF1234.GRP=New Folder\r\nGF7.GRP=Games\r\n"
                                            "GF595999.GRP=" +
                                                std::string(31, 'T') + "\r\n");
 }
@@ -214,7 +200,7 @@ TEST_F(ConfigTest, SaveEnvWritesOneEntryPerWindowBottomToTop) {
 TEST_F(ConfigTest, ASaveThatCannotFinishKeepsTheOldListAndSaysSo) {
     push("GF1.GRP", "One");
     ASSERT_EQ(save_env(), 0);
-    const std::string old = read_file(dir_ / "ENVIRON");
+    const std::string old = read_text(dir_ / "ENVIRON");
     push("GF22.GRP", std::string(20, 'T').c_str());
 
     // The scratch name taken by a directory: nothing can be written.
@@ -222,28 +208,23 @@ TEST_F(ConfigTest, ASaveThatCannotFinishKeepsTheOldListAndSaysSo) {
     queue_ok();
     EXPECT_EQ(save_env(), -1);
     EXPECT_TRUE(box_answered());
-    EXPECT_EQ(read_file(dir_ / "ENVIRON"), old);
+    EXPECT_EQ(read_text(dir_ / "ENVIRON"), old);
     fs::remove(dir_ / "ENVIRON.TMP");
 
     // A full disk: the host refuses to grow a file past a few bytes.
-    rlimit was{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
-    auto* handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = was;
-    small.rlim_cur = 20;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    queue_ok();
-    const int16_t r = save_env();
-    setrlimit(RLIMIT_FSIZE, &was);
-    std::signal(SIGXFSZ, handler);
+    int16_t r = 0;
+    ASSERT_NO_FATAL_FAILURE(shelltest::with_file_size_limit(20, [&] {
+        queue_ok();
+        r = save_env();
+    }));
     EXPECT_EQ(r, -1);
     EXPECT_TRUE(box_answered());
-    EXPECT_EQ(read_file(dir_ / "ENVIRON"), old);
+    EXPECT_EQ(read_text(dir_ / "ENVIRON"), old);
     EXPECT_FALSE(fs::exists(dir_ / "ENVIRON.TMP"));
 }
 
 TEST_F(ConfigTest, LoadEnvBringsTheWindowsBackInOrderAndDropsTheGoneOnes) {
-    for (const char* f : {"GF1.GRP", "GF22.GRP", "GF333.GRP"}) write_file(dir_ / f, "x");
+    for (const char* f : {"GF1.GRP", "GF22.GRP", "GF333.GRP"}) write_host_file(dir_ / f, "x");
     push("GF1.GRP", "One");
     push("GF2.GRP", "Gone");
     push("GF22.GRP", "Two");
@@ -268,7 +249,7 @@ TEST_F(ConfigTest, WithoutEnvironNothingIsReopened) {
 TEST_F(ConfigTest, HostileEnvironNeverOverrunsAndTakesOnlyBareNames) {
     fs::create_directories(dir_ / "SUB");
     for (const char* f : {"GF1.GRP", "GF2.GRP", "ABCDEFGHI.GRP", "ABCDEFGH.GRPX", "SUB/A.GRP"})
-        write_file(dir_ / f, "x");
+        write_host_file(dir_ / f, "x");
     const std::string v200(200, 'v');
     std::string junk;
     for (int i = 0; i < 512; ++i) junk += static_cast<char>((i * 151 + 7) & 0xFF);
@@ -312,7 +293,7 @@ TEST_F(ConfigTest, HostileEnvironNeverOverrunsAndTakesOnlyBareNames) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         close_windows();
-        write_file(dir_ / "ENVIRON", c.bytes);
+        write_host_file(dir_ / "ENVIRON", c.bytes);
         queue_ok();
         EXPECT_EQ(load_env(), 0);
         EXPECT_FALSE(box_answered());
@@ -321,8 +302,8 @@ TEST_F(ConfigTest, HostileEnvironNeverOverrunsAndTakesOnlyBareNames) {
 }
 
 TEST_F(ConfigTest, LoadEnvWithoutMemoryRingsTellsAndSkips) {
-    write_file(dir_ / "GF1.GRP", "x");
-    write_file(dir_ / "ENVIRON", "GF1.GRP=One\r\n");
+    write_host_file(dir_ / "GF1.GRP", "x");
+    write_host_file(dir_ / "ENVIRON", "GF1.GRP=One\r\n");
     void* rest = pc::farmalloc(pc::farcoreleft());
     ASSERT_NE(rest, nullptr);
     queue_ok();

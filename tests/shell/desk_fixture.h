@@ -1,6 +1,7 @@
-// What the tests of the shell's desktop parts share: folder files written in the shell's
-// format, folder records, and a desktop state with the objects array and the desktop folder
-// in the test's own memory (the configuration's colours as the tests choose them).
+// What the tests of the shell's desktop parts share: folder files written and read in the
+// shell's format, objects with a patterned icon, folder records, and a desktop state with the
+// objects array and the desktop folder in the test's own memory (the configuration's colours
+// as the tests choose them).
 #pragma once
 
 #include "pc/arena.h"
@@ -9,34 +10,80 @@
 #include "shell/internal.h"
 #include "shell/records.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/shell/whole_files.h"
+#include "toolkit/icon.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace shelltest {
 
-// Writes a folder file into the current directory: magic, count, the rectangle as words, then
-// the records.
+// The bytes of a folder file holding objs, as the shell writes it: magic, count, the
+// rectangle as words, then the records.
+inline std::string folder_bytes(int x1, int y1, int x2, int y2, const std::vector<OBJECTE>& objs,
+                                uint8_t magic = kFolderMagic) {
+    std::string b{static_cast<char>(magic), static_cast<char>(objs.size())};
+    for (int v : {x1, y1, x2, y2}) {
+        b += static_cast<char>(v & 0xFF);
+        b += static_cast<char>((v >> 8) & 0xFF);
+    }
+    for (const OBJECTE& o : objs) b.append(reinterpret_cast<const char*>(&o), kObjecteBytes);
+    return b;
+}
+
+// Writes a folder file into the current directory.
 inline void write_folder(const char* name, int x1, int y1, int x2, int y2,
                          const std::vector<OBJECTE>& objs, uint8_t magic = kFolderMagic) {
-    std::vector<uint8_t> b{magic, static_cast<uint8_t>(objs.size())};
-    for (int v : {x1, y1, x2, y2}) {
-        b.push_back(static_cast<uint8_t>(v & 0xFF));
-        b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+    write_host_file(name, folder_bytes(x1, y1, x2, y2, objs, magic));
+}
+
+// A folder file as it lies on disk: n -1 and no objects when it is shorter than its header.
+struct Folder {
+    int n = -1;
+    int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    std::vector<OBJECTE> objs;
+    size_t bytes = 0;
+};
+
+// Reads the folder file p: its count, its rectangle and every whole record after the header.
+inline Folder read_folder(const std::filesystem::path& p) {
+    const Bytes b = read_file(p);
+    Folder f;
+    f.bytes = b.size();
+    if (b.size() < kFolderHeaderBytes) return f;
+    const auto word = [&b](size_t at) { return static_cast<int16_t>(b[at] | b[at + 1] << 8); };
+    f.n = b[1];
+    f.x1 = word(2);
+    f.y1 = word(4);
+    f.x2 = word(6);
+    f.y2 = word(8);
+    for (size_t off = kFolderHeaderBytes; off + kObjecteBytes <= b.size(); off += kObjecteBytes) {
+        OBJECTE o;
+        std::memcpy(&o, &b[off], kObjecteBytes);
+        f.objs.push_back(o);
     }
-    for (const OBJECTE& o : objs) {
-        const auto* p = reinterpret_cast<const uint8_t*>(&o);
-        b.insert(b.end(), p, p + kObjecteBytes);
-    }
-    FILE* f = std::fopen(name, "wb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(std::fwrite(b.data(), 1, b.size(), f), b.size());
-    std::fclose(f);
+    return f;
+}
+
+// An object at (x, y) with status st, path pth and first description line d1, its icon
+// patterned: every step-th pixel transparent, the others of colours 1 to colours in turn.
+inline OBJECTE patterned_obj(int x, int y, uint16_t st, const char* pth, const char* d1, int step,
+                             int colours) {
+    OBJECTE o{};
+    o.x = static_cast<int16_t>(x);
+    o.y = static_cast<int16_t>(y);
+    for (int i = 0; i < kObjImageBytes; ++i)
+        o.dat[i] = static_cast<uint8_t>(i % step == 0 ? kIconTransparent : 1 + i % colours);
+    o.st = st;
+    shell::field_set(o.des1, d1);
+    shell::field_set(o.pth, pth);
+    return o;
 }
 
 // A folder record with its title and file, not linked.

@@ -14,8 +14,8 @@
 #include "shell/globals.h"
 #include "shell/internal.h"
 #include "shell/message.h"
+#include "tests/shell/box_answer.h"
 #include "tests/shell/desk_fixture.h"
-#include "tests/shell/launch_fixture.h"
 #include "toolkit/button.h"
 #include "toolkit/font.h"
 #include "toolkit/graph.h"
@@ -383,9 +383,7 @@ TEST_F(DesktopTest, AnyRectangleAndAnyObjectPlaceRepaintsAndHitTestsWithinTheScr
         const auto [cx, cy] = shelltest::box_button(cancel);
         for (int16_t i = 0; i < nobj; ++i) {
             start_clock();
-            queue_move(300, cx, cy);
-            queue_button(310, 0, true);
-            queue_button(330, 0, false);
+            queue_click(300, cx, cy);
             EXPECT_EQ(execobj(i, 1), 0);
             EXPECT_EQ(pc::events_pending(), 0u);
         }

@@ -20,6 +20,7 @@
 #include "shell/internal.h"
 #include "shell/message.h"
 #include "tests/shell/desk_fixture.h"
+#include "tests/shell/whole_files.h"
 #include "toolkit/font.h"
 #include "toolkit/graph.h"
 #include "toolkit/icon.h"
@@ -31,19 +32,20 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
 using planetest::kPlaneBytes;
 using planetest::plane_is;
+using shelltest::Bytes;
+using shelltest::Folder;
+using shelltest::read_file;
+using shelltest::read_folder;
+using shelltest::read_text;
 using shelltest::write_folder;
 
 constexpr int kLeft = 0;
@@ -58,50 +60,10 @@ constexpr int kBoxFace = 7;
 constexpr int kBoxTextColour = 1;
 constexpr uint8_t kDeskBg = 3; // the desktop colour of the heap desktop
 constexpr uint8_t kFace = 7;   // a folder window's client area
-constexpr unsigned kDeathAlarmS = 20;
 
 struct Pt {
     int x, y;
 };
-
-Bytes read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    const std::string t = s.str();
-    return Bytes(t.begin(), t.end());
-}
-
-std::string read_text(const fs::path& p) {
-    const Bytes b = read_file(p);
-    return std::string(b.begin(), b.end());
-}
-
-// A folder file as it lies on disk.
-struct Folder {
-    int n = -1;
-    int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    std::vector<OBJECTE> objs;
-    size_t bytes = 0;
-};
-
-Folder read_folder(const fs::path& p) {
-    const Bytes b = read_file(p);
-    Folder f;
-    f.bytes = b.size();
-    if (b.size() < kFolderHeaderBytes) return f;
-    f.n = b[1];
-    std::memcpy(&f.x1, &b[2], 2);
-    std::memcpy(&f.y1, &b[4], 2);
-    std::memcpy(&f.x2, &b[6], 2);
-    std::memcpy(&f.y2, &b[8], 2);
-    for (size_t off = kFolderHeaderBytes; off + kObjecteBytes <= b.size(); off += kObjecteBytes) {
-        OBJECTE o;
-        std::memcpy(&o, &b[off], kObjecteBytes);
-        f.objs.push_back(o);
-    }
-    return f;
-}
 
 // The first description lines of a folder's objects, in order.
 std::vector<std::string> names(const Folder& f) {
@@ -155,8 +117,7 @@ void write_icn(const char* file, const char* nm, const uint8_t* img) {
     std::memcpy(field, nm, std::min(std::strlen(nm), sizeof field));
     b.insert(b.end(), field, field + kIcnNameBytes);
     b.insert(b.end(), img, img + kIconBytes);
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    shelltest::write_host_file(file, b);
 }
 
 void read_only(const char* file) {
@@ -289,9 +250,7 @@ class DragTest : public shelltest::HeapDeskTest {
         for (int i = 0; i < boxes; ++i) {
             t += kBoxAfterMs;
             queue_snapshot(t - kBoxSnapBeforeMs, box_png(i));
-            queue_move(t, kOkXPx, kOkYPx);
-            queue_button(t + 10, kLeft, true);
-            queue_button(t + 30, kLeft, false);
+            queue_click(t, kOkXPx, kOkYPx);
         }
         pc::key_set_shift(copy ? pc::kShiftCtrl : 0);
         const int16_t r = moveobj(n);
@@ -882,13 +841,9 @@ TEST_F(DragDeathTest, ADropOnAProgramThatTakesDropsLaunchesItWithThePath) {
         show(desk);
         // The launch may end the process (a full-screen launch leaves through the batch loop)
         // or come back: either way the files tell what the drop did.
-        EXPECT_EXIT(
-            {
-                alarm(kDeathAlarmS);
-                drag(1, {{62, 42}}, 0, copy);
-                std::_Exit(0);
-            },
-            ::testing::ExitedWithCode(0), "");
+        const auto drop = [&] { drag(1, {{62, 42}}, 0, copy); };
+        EXPECT_EXIT(shelltest::dying(drop, shelltest::kDeathAlarmS, 0),
+                    ::testing::ExitedWithCode(0), "");
         std::string log_text;
         for (const auto& e : fs::directory_iterator(dir_)) {
             std::string name = e.path().filename().string();

@@ -5,6 +5,7 @@
 
 #include "pc/dosfile.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/shell/whole_files.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,7 @@ using ElogTest = shelltest::ShellTest;
 
 // The log's bytes as DOS reads them in binary mode; "<none>" when it cannot be opened.
 std::string log_bytes() {
-    const int handle = pc::dos_open(kErrorLogFile, pc::OpenMode::Read, pc::FileMode::Binary);
-    if (handle < 0) return "<none>";
-    std::string out;
-    char buf[256];
-    for (int32_t n; (n = pc::dos_read(handle, buf, sizeof buf)) > 0;) out.append(buf, n);
-    pc::dos_close(handle);
-    return out;
+    return shelltest::dos_file(kErrorLogFile);
 }
 
 TEST_F(ElogTest, TheFirstLineCreatesTheLogWithItAndCrLf) {

@@ -33,7 +33,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -44,20 +43,12 @@ using planetest::kBackground;
 using planetest::kPlaneBytes;
 
 constexpr int kLeft = 0, kRight = 1, kMiddle = 2;
-constexpr int16_t kMspeedMs = 500;    // longer than a glyph button's press (300 ms)
-constexpr int kPassLimit = 20000;     // passes a test waits for a press before it gives up
-constexpr unsigned kDeathAlarmS = 20; // a death test's statement stuck in a box ends by alarm
+constexpr int16_t kMspeedMs = 500; // longer than a glyph button's press (300 ms)
+constexpr int kPassLimit = 20000;  // passes a test waits for a press before it gives up
 
+// An object whose icon is patterned with transparent pixels and colours 1 to 13.
 OBJECTE make_obj(int x, int y, uint16_t st, const char* pth) {
-    OBJECTE o{};
-    o.x = static_cast<int16_t>(x);
-    o.y = static_cast<int16_t>(y);
-    for (int i = 0; i < kObjImageBytes; ++i)
-        o.dat[i] = static_cast<uint8_t>(i % 5 == 0 ? kIconTransparent : 1 + i % 13);
-    o.st = st;
-    shell::field_set(o.des1, "Obj");
-    shell::field_set(o.pth, pth);
-    return o;
+    return shelltest::patterned_obj(x, y, st, pth, "Obj", 5, 13);
 }
 
 std::vector<uint8_t> plane_copy() {
@@ -91,12 +82,6 @@ class LoopTest : public shelltest::HeapDeskTest {
     void paint() {
         active = grp;
         drwdesktop(desk);
-    }
-    // Queues a left click (press and release) at (x, y), at_ms after start_clock().
-    void click(uint64_t at_ms, int x, int y, int button = kLeft) {
-        queue_move(at_ms, x, y);
-        queue_button(at_ms + 10, button, true);
-        queue_button(at_ms + 30, button, false);
     }
     // Runs passes until one is not idle: its answer, or -100 when none came.
     int16_t run_pass(int limit = kPassLimit) {
@@ -180,13 +165,7 @@ using LoopDeathTest = LoopTest;
 TEST_F(LoopDeathTest, EscLeavesAtOnceWithExitCodeFour) {
     paint();
     ASSERT_TRUE(pc::key_push(pc::kKeyEsc));
-    EXPECT_EXIT(
-        {
-            alarm(kDeathAlarmS);
-            keyb();
-            std::_Exit(99);
-        },
-        ::testing::ExitedWithCode(kExitStop), "");
+    EXPECT_EXIT(shelltest::dying([] { keyb(); }), ::testing::ExitedWithCode(kExitStop), "");
     EXPECT_EQ(pc::video_mode(), pc::kModeText);
 }
 
@@ -196,7 +175,7 @@ TEST_F(LoopTest, TheCloseButtonClosesTheTopWindowAndActivatesTheOneBelow) {
     paint();
     const uint32_t free_before = pc::farcoreleft();
     start_clock();
-    click(10, 480, 110); // GF2's close button: (475,106)-(490,121)
+    queue_click(10, 480, 110); // GF2's close button: (475,106)-(490,121)
     EXPECT_EQ(run_pass(), kPassClosed);
     EXPECT_LT(pc::clock_ms() - t0_, uint64_t{kMspeedMs}) << "the control acts at once";
     EXPECT_EQ(files(), (std::vector<std::string>{kDeskFile, "GF1.GRP"}));
@@ -226,7 +205,7 @@ TEST_F(LoopTest, APressInALowerWindowActivatesItAndActsOnItsControl) {
         paint();
         ws_ = WAITSTATE{};
         start_clock();
-        click(10, c.x, c.y);
+        queue_click(10, c.x, c.y);
         EXPECT_EQ(run_pass(), c.result);
         EXPECT_GE(pc::clock_ms() - t0_, uint64_t{kMspeedMs}) << "counted as a click first";
         EXPECT_EQ(files(), c.after);
@@ -263,9 +242,9 @@ TEST_F(LoopTest, APressInAWindowWhoseFileWentBadLeavesTheActiveFolderAndTheFileA
         std::fclose(f);
     }
     start_clock();
-    click(10, 120, 60);    // GF1's title bar
-    click(800, 300, 229);  // " Ok " of "This is not a valid folder"
-    click(1200, 300, 229); // and once more for the repaint, which finds the file again
+    queue_click(10, 120, 60);    // GF1's title bar
+    queue_click(800, 300, 229);  // " Ok " of "This is not a valid folder"
+    queue_click(1200, 300, 229); // and once more for the repaint, which finds the file again
     EXPECT_EQ(run_pass(), kPassNothing);
     EXPECT_EQ(pc::events_pending(), 0u) << "the boxes were shown and answered";
     EXPECT_EQ(active, top);
@@ -286,7 +265,7 @@ TEST_F(LoopTest, APressOnEmptySpaceWaitsTheDoubleClickTimeAndDoesNothing) {
         SCOPED_TRACE(button);
         const std::vector<uint8_t> before = plane_copy();
         start_clock();
-        click(10, 400, 200, button); // GF1's client area
+        queue_click(10, 400, 200, button); // GF1's client area
         EXPECT_EQ(run_pass(), kPassNothing);
         const uint64_t took = pc::clock_ms() - t0_;
         EXPECT_GE(took, uint64_t{kMspeedMs});
@@ -298,8 +277,8 @@ TEST_F(LoopTest, APressOnEmptySpaceWaitsTheDoubleClickTimeAndDoesNothing) {
     // The right button on an object of the active folder: its menu, closed by a press beside
     // it.
     start_clock();
-    click(10, 30, 30, kRight);
-    click(1000, 400, 300);
+    queue_click(10, 30, 30, kRight);
+    queue_click(1000, 400, 300);
     active = desk;
     loadfolder(desk);
     EXPECT_EQ(run_pass(), kPassObjectMenu);
@@ -359,13 +338,13 @@ TEST_F(LoopTest, TheMiddleButtonAsksAndNoLeavesTheShellInTheLoop) {
     push("GF1.GRP", 50, 50, 150, 150);
     paint();
     start_clock();
-    click(10, 400, 300, kMiddle);
+    queue_click(10, 400, 300, kMiddle);
     // The box "Quit to DOS" / "are you sure?": the second button " No ".
     acfnt = bold;
     const int lt = std::max(txtlen("Quit to DOS"), txtlen("are you sure?"));
     const int x1 = 320 - lt / 2 - 70, x2 = lt / 2 + 320 + 70;
     const int no_x = x2 - (x2 - x1) / 3 - (4 + 3) * 4 + 4;
-    click(200, no_x, 229);
+    queue_click(200, no_x, 229);
     EXPECT_EQ(run_pass(), kPassQuitDeclined);
     EXPECT_EQ(pc::events_pending(), 0u) << "the box took the press";
     EXPECT_EQ(files(), (std::vector<std::string>{kDeskFile, "GF1.GRP"}));
@@ -385,7 +364,7 @@ TEST_F(LoopTest, APressStillHeldAfterItsOperationIsNotTakenAgain) {
     queue_move(10, 400, 300);
     queue_button(20, kLeft, true);
     queue_button(20 + 3 * kMspeedMs, kLeft, false);
-    click(40 + 3 * kMspeedMs, 230, 60); // GF1's close button: (225,56)-(240,71)
+    queue_click(40 + 3 * kMspeedMs, 230, 60); // GF1's close button: (225,56)-(240,71)
     EXPECT_EQ(run_pass(), kPassNothing);
     EXPECT_EQ(run_pass(), kPassClosed) << "the held press counted once";
     EXPECT_GE(pc::clock_ms() - t0_, uint64_t{3 * kMspeedMs});
@@ -397,14 +376,14 @@ TEST_F(LoopTest, ADoubleClickOpensAFolderAndASingleClickDoesNothing) {
     write_folder("GF7.GRP", 200, 150, 400, 350, {});
     paint();
     start_clock();
-    click(10, 30, 30);
+    queue_click(10, 30, 30);
     EXPECT_EQ(run_pass(), kPassDrag) << "one click: the drag, not built yet";
     EXPECT_EQ(files(), (std::vector<std::string>{kDeskFile}));
 
     pc::delay(100);
     start_clock();
-    click(10, 30, 30);
-    click(100, 30, 30);
+    queue_click(10, 30, 30);
+    queue_click(100, 30, 30);
     EXPECT_EQ(run_pass(), kPassOpened);
     EXPECT_EQ(files(), (std::vector<std::string>{kDeskFile, "GF7.GRP"}));
     EXPECT_EQ(active, grp);

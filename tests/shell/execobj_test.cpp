@@ -25,7 +25,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -178,9 +177,7 @@ class ExecobjLaunchTest : public shelltest::LaunchDeskTest {
     }
     // Runs execobj(n, 0) in a death test's child: a box nobody answers ends it by the alarm.
     static void open(int16_t n) {
-        alarm(20);
-        execobj(n, 0);
-        std::_Exit(99); // execobj came back
+        shelltest::dying([n] { execobj(n, 0); });
     }
 };
 

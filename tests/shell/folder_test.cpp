@@ -10,25 +10,24 @@
 #include "pc/drives.h"
 #include "shell/globals.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/shell/whole_files.h"
 #include "toolkit/font.h"
 #include "toolkit/graph.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using shelltest::Bytes;
+using shelltest::read_file;
+using shelltest::write_host_file;
 
 constexpr int kLeft = 0;
 // A press on the " Ok " of a one-button box (its button spans 292..336 x 220..238).
@@ -36,19 +35,6 @@ constexpr int kOkXPx = 310, kOkYPx = 228;
 constexpr uint64_t kOkPressMs = 50, kOkReleaseMs = 60;
 // Long enough for every queued event to fall due.
 constexpr uint32_t kDrainMs = 500;
-
-Bytes read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    const std::string t = s.str();
-    return Bytes(t.begin(), t.end());
-}
-
-void write_file(const fs::path& p, const Bytes& b) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
 
 void put_word(Bytes& b, int16_t v) {
     b.push_back(static_cast<uint8_t>(static_cast<uint16_t>(v) & 0xFF));
@@ -179,8 +165,8 @@ TEST_F(FolderTest, RndfileNamesTheFileAfterTheClock) {
 
 TEST_F(FolderTest, RndfileWaitsForAFreshNameWhenOneIsTaken) {
     set_time(10, 7, 5, 3);
-    write_file(dir_ / "GF753.GRP", {});
-    write_file(dir_ / "GF754.GRP", {});
+    write_host_file(dir_ / "GF753.GRP", Bytes{});
+    write_host_file(dir_ / "GF754.GRP", Bytes{});
     const uint64_t t0 = pc::clock_ms();
     EXPECT_STREQ(rndfile(), "GF755.GRP");
     EXPECT_EQ(pc::clock_ms() - t0, 20u) << "two waits of 10 ms";
@@ -422,7 +408,7 @@ TEST_F(FolderTest, HostileFolderFilesNeverCrashNorLoadWhatIsNotThere) {
         nobj = 7;
         active = before;
         FOLDER* f = push("HOSTILE.GRP", "Hostile", 11, 12, 13, 14);
-        write_file(dir_ / "HOSTILE.GRP", c.bytes);
+        write_host_file(dir_ / "HOSTILE.GRP", c.bytes);
         const Bytes obj_before(reinterpret_cast<uint8_t*>(obj),
                                reinterpret_cast<uint8_t*>(obj) + kObjArrayBytes);
 
@@ -455,7 +441,7 @@ TEST_F(FolderTest, HostileFolderFilesNeverCrashNorLoadWhatIsNotThere) {
 
 TEST_F(FolderTest, NamesThatAreNotBareAreRefusedAndNeverTouched) {
     fs::create_directories(dir_ / "SUB");
-    write_file(dir_ / "SUB" / "A.GRP", header(0xFE, 0, 0, 0, 10, 10));
+    write_host_file(dir_ / "SUB" / "A.GRP", header(0xFE, 0, 0, 0, 10, 10));
     const char* names[] = {"C:MAIN.GRP", "SUB\\A.GRP", "SUB/A.GRP",     "..\\X.GRP", "..", ".",
                            "",           "A:",         "ABCDEFGHI.GRP", "A.GRPX",    "A.", ".GRP",
                            "A.B.C",      "A B.GRP",    "A*.GRP",        "A=B.GRP"};
@@ -557,15 +543,8 @@ TEST_F(SaveFailTest, AScratchFileThatCannotBeMadeLeavesTheOldFile) {
 
 TEST_F(SaveFailTest, AShortWriteLeavesTheOldFileAndNoScratch) {
     // The host refuses to grow any file past a few kilobytes: the save's writes come up short.
-    rlimit was{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
-    auto* handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = was;
-    small.rlim_cur = 8000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int16_t r = savefolder(f);
-    setrlimit(RLIMIT_FSIZE, &was);
-    std::signal(SIGXFSZ, handler);
+    int16_t r = 0;
+    ASSERT_NO_FATAL_FAILURE(shelltest::with_file_size_limit(8000, [&] { r = savefolder(f); }));
     EXPECT_EQ(r, -1);
     EXPECT_EQ(read_file(dir_ / "GF5.GRP"), old);
     EXPECT_FALSE(fs::exists(dir_ / "VL9GRP.TMP"));

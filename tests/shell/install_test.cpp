@@ -16,11 +16,11 @@
 #include "shell/shutdown.h"
 #include "tests/shell/box_answer.h"
 #include "tests/shell/desk_fixture.h"
+#include "tests/shell/whole_files.h"
 #include "toolkit/mouse.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -31,9 +31,11 @@
 
 namespace {
 
-constexpr int kLeft = 0;
-constexpr unsigned kDeathAlarmS = 30; // a child stuck in a box nobody answers ends by alarm
-constexpr uint64_t kBoxStepMs = 550;  // between the answers of two boxes
+using shelltest::host_file;
+using shelltest::write_host_file;
+
+constexpr unsigned kInstallAlarmS = 30; // a child stuck in a box nobody answers ends by alarm
+constexpr uint64_t kBoxStepMs = 550;    // between the answers of two boxes
 
 // A box and the button that answers it (1 or 2).
 struct Box {
@@ -64,31 +66,16 @@ Box one_button(const char* t1, const std::string& t2, const char* op = " Ok ") {
     return {t1, t2, op, nullptr, 1};
 }
 
-std::string host_file(const std::string& name) {
-    FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f) return "<none>";
-    std::string s;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
-
-void write_host_file(const std::string& name, const std::string& bytes) {
-    FILE* f = std::fopen(name.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-    std::fclose(f);
-}
-
 // The whole installation in this process's child: standard output into "console.out".
 void install() {
-    alarm(kDeathAlarmS);
-    const int fd = open("console.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, STDOUT_FILENO);
-    close(fd);
-    firsttime();
-    std::_Exit(99); // firsttime came back
+    shelltest::dying(
+        [] {
+            const int fd = open("console.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, STDOUT_FILENO);
+            close(fd);
+            firsttime();
+        },
+        kInstallAlarmS);
 }
 
 class InstallDeathTest : public shelltest::HeapDeskTest {
@@ -115,9 +102,7 @@ class InstallDeathTest : public shelltest::HeapDeskTest {
         uint64_t at = 50;
         for (const Box& b : boxes) {
             const auto [x, y] = shelltest::box_button(b.t1, b.t2.c_str(), b.op1, b.op2, b.which);
-            queue_move(at, x, y);
-            queue_button(at + 10, kLeft, true);
-            queue_button(at + 30, kLeft, false);
+            queue_click(at, x, y);
             at += kBoxStepMs;
         }
     }

@@ -45,16 +45,11 @@
 #error "COMMAND_EXE names the built command interpreter"
 #endif
 
+namespace shelltest {
 namespace {
 
 namespace fs = std::filesystem;
-using shelltest::BoxAnswer;
-using shelltest::dos_file;
-using shelltest::host_file;
-using shelltest::program;
-using shelltest::write_host_file;
 
-constexpr unsigned kDeathAlarmS = 20; // a launch stuck in a box ends by the alarm
 constexpr const char* kOld = "OLD\r\n";
 constexpr const char* kRefused = "I can't launch this object";
 constexpr const char* kHead = "@echo off\r\n";
@@ -94,17 +89,15 @@ std::pair<int, int> box_columns(const char* t1, const char* t2) {
     return ::testing::AssertionSuccess();
 }
 
-class LaunchTest : public shelltest::LaunchDeskTest {
+class LaunchTest : public LaunchDeskTest {
   protected:
     void SetUp() override {
-        shelltest::LaunchDeskTest::SetUp();
+        LaunchDeskTest::SetUp();
         write_host_file("EXECPROG.BAT", kOld);
     }
     // Runs exec_dos(n, ddpar) in a death test's child: a box nobody answers ends it by alarm.
     static void launch(int16_t n, const char* ddpar) {
-        alarm(kDeathAlarmS);
-        exec_dos(n, ddpar);
-        std::_Exit(99); // exec_dos came back
+        dying([n, ddpar] { exec_dos(n, ddpar); });
     }
     // Queues the keys of text, then Enter, from at_ms.
     void type(uint64_t at_ms, const char* text) {
@@ -427,7 +420,7 @@ TEST_F(LaunchTest, TextsThatCouldAddACommandOrDoNotFitAreRefusedWithNothingWritt
                 if (c.typed) type(5, c.typed);
                 EXPECT_EQ(exec_dos(0, c.ddpar.c_str()), 0);
             },
-            c.typed ? 800 : shelltest::kFirstAnswerMs);
+            c.typed ? 800 : kFirstAnswerMs);
         EXPECT_TRUE(box_is(want, kRefused, c.why));
         EXPECT_EQ(dos_file(kExecprogFile), kOld);
         EXPECT_EQ(dos_file("EXECPROG.TMP"), "<none>");
@@ -624,3 +617,4 @@ TEST_F(LaunchTest, CheckAsksAboutTheObjectThenRedrawsTheDesktop) {
 }
 
 } // namespace
+} // namespace shelltest

@@ -13,6 +13,7 @@
 #include "shell/internal.h"
 #include "shell/message.h"
 #include "tests/shell/desk_fixture.h"
+#include "tests/shell/whole_files.h"
 #include "toolkit/font.h"
 #include "toolkit/graph.h"
 #include "toolkit/icon.h"
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,7 +31,10 @@ namespace {
 
 using planetest::kBackground;
 using planetest::plane_is;
+using shelltest::Folder;
 using shelltest::make_node;
+using shelltest::read_file;
+using shelltest::read_folder;
 using shelltest::write_folder;
 
 constexpr int kLeft = 0, kRight = 1;
@@ -45,23 +48,6 @@ void put_word(std::vector<uint8_t>& b, int v) {
     b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
 }
 
-void write_file(const char* name, const std::vector<uint8_t>& b) {
-    FILE* f = std::fopen(name, "wb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(std::fwrite(b.data(), 1, b.size(), f), b.size());
-    std::fclose(f);
-}
-
-std::vector<uint8_t> read_file(const char* name) {
-    std::vector<uint8_t> b;
-    FILE* f = std::fopen(name, "rb");
-    if (f == nullptr) return b;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) b.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-    return b;
-}
-
 OBJECTE make_obj(int x, int y, const char* d1) {
     OBJECTE o{};
     o.x = static_cast<int16_t>(x);
@@ -69,31 +55,6 @@ OBJECTE make_obj(int x, int y, const char* d1) {
     std::memset(o.dat, kIconTransparent, sizeof o.dat);
     shell::field_set(o.des1, d1);
     return o;
-}
-
-// A folder file as it lies on disk.
-struct Folder {
-    int n = -1;
-    int16_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    std::vector<OBJECTE> objs;
-    size_t bytes = 0;
-};
-Folder read_folder(const char* name) {
-    const std::vector<uint8_t> b = read_file(name);
-    Folder f;
-    f.bytes = b.size();
-    if (b.size() < kFolderHeaderBytes) return f;
-    f.n = b[1];
-    std::memcpy(&f.x1, &b[2], 2);
-    std::memcpy(&f.y1, &b[4], 2);
-    std::memcpy(&f.x2, &b[6], 2);
-    std::memcpy(&f.y2, &b[8], 2);
-    for (size_t off = kFolderHeaderBytes; off + kObjecteBytes <= b.size(); off += kObjecteBytes) {
-        OBJECTE o;
-        std::memcpy(&o, &b[off], kObjecteBytes);
-        f.objs.push_back(o);
-    }
-    return f;
 }
 
 // An icon library with the named icons, each filled with its colour.
@@ -107,7 +68,7 @@ void write_icn(const char* name, const std::vector<std::pair<const char*, uint8_
         b.insert(b.end(), field, field + kIcnNameBytes);
         b.insert(b.end(), kIconBytes, colour);
     }
-    write_file(name, b);
+    shelltest::write_host_file(name, b);
 }
 
 class MenusTest : public shelltest::DeskStateTest {

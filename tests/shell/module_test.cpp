@@ -38,16 +38,11 @@
 #error "SHELL_FIXTURE_MODULE names the test module"
 #endif
 
+namespace shelltest {
 namespace {
 
 namespace fs = std::filesystem;
-using shelltest::BoxAnswer;
-using shelltest::dos_file;
-using shelltest::host_file;
-using shelltest::program;
-using shelltest::write_host_file;
 
-constexpr unsigned kDeathAlarmS = 20;
 constexpr const char* kModule = "TESTMOD.VLM";
 constexpr const char* kNoFile = "No such file or directory";
 
@@ -58,10 +53,10 @@ BoxAnswer ok_box(const char* t1, const char* t2) {
 // What the far heap lost to a thread while a module held on, kept for the exit's leak check.
 void* g_taken = nullptr;
 
-class ModuleTest : public shelltest::LaunchDeskTest {
+class ModuleTest : public LaunchDeskTest {
   protected:
     void SetUp() override {
-        shelltest::LaunchDeskTest::SetUp();
+        LaunchDeskTest::SetUp();
         fs::copy_file(SHELL_FIXTURE_MODULE, kModule);
         put_objects({program("C:\\A.EXE"), program("C:\\GAMES\\PLAY.EXE", "-x", 0, 40, 60)});
     }
@@ -70,12 +65,6 @@ class ModuleTest : public shelltest::LaunchDeskTest {
     // The plane the status-bar panels of the desktop's reload leave over the boxes.
     planetest::Picture boxes_then_reload(const std::vector<BoxAnswer>& boxes) {
         return boxes_alone(boxes, {}, [] { loadfolder(active); });
-    }
-    // Runs f in a death test's child: a box nobody answers ends it by the alarm.
-    static void dying(const std::function<void()>& f) {
-        alarm(kDeathAlarmS);
-        f();
-        std::_Exit(99); // it came back
     }
 };
 
@@ -335,3 +324,4 @@ TEST_F(ModuleTest, AHandOffThatCannotBeWrittenStartsNoModule) {
 }
 
 } // namespace
+} // namespace shelltest

@@ -18,6 +18,7 @@
 #include "shell/message.h"
 #include "tests/shell/box_answer.h"
 #include "tests/shell/desk_fixture.h"
+#include "tests/shell/whole_files.h"
 #include "toolkit/font.h"
 #include "toolkit/graph.h"
 #include "toolkit/icon.h"
@@ -25,7 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -37,6 +37,8 @@ namespace {
 using planetest::kBackground;
 using planetest::plane_is;
 using shelltest::box_button;
+using shelltest::folder_bytes;
+using shelltest::host_file;
 using shelltest::menu_entry;
 using shelltest::write_folder;
 
@@ -48,38 +50,9 @@ constexpr const char* kSure1 = "Are you sure you";
 constexpr const char* kSure2 = "want to delete this object ?";
 constexpr const char* kRefused = "You can't delete this folder.";
 
+// An object whose icon is patterned with transparent pixels and colours 1 to 11.
 OBJECTE make_obj(int x, int y, uint16_t st, const char* pth, const char* d1 = "Obj") {
-    OBJECTE o{};
-    o.x = static_cast<int16_t>(x);
-    o.y = static_cast<int16_t>(y);
-    for (int i = 0; i < kObjImageBytes; ++i)
-        o.dat[i] = static_cast<uint8_t>(i % 3 == 0 ? kIconTransparent : 1 + i % 11);
-    o.st = st;
-    shell::field_set(o.des1, d1);
-    shell::field_set(o.pth, pth);
-    return o;
-}
-
-// A host file's bytes; "<none>" when it is not there.
-std::string host_file(const std::string& name) {
-    FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f) return "<none>";
-    std::string s;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
-
-// The bytes of a folder file holding objs, as the shell writes it.
-std::string folder_bytes(int x1, int y1, int x2, int y2, const std::vector<OBJECTE>& objs) {
-    std::string b{static_cast<char>(kFolderMagic), static_cast<char>(objs.size())};
-    for (int v : {x1, y1, x2, y2}) {
-        b += static_cast<char>(v & 0xFF);
-        b += static_cast<char>((v >> 8) & 0xFF);
-    }
-    for (const OBJECTE& o : objs) b.append(reinterpret_cast<const char*>(&o), kObjecteBytes);
-    return b;
+    return shelltest::patterned_obj(x, y, st, pth, d1, 3, 11);
 }
 
 std::string desk_bytes(const std::vector<OBJECTE>& objs) {
@@ -118,12 +91,7 @@ class ObjmenuTest : public shelltest::HeapDeskTest {
     void answer(uint64_t at_ms, const char* t1, const char* t2, const char* op1, const char* op2,
                 int which) {
         const auto [x, y] = box_button(t1, t2, op1, op2, which);
-        click(at_ms, x, y);
-    }
-    void click(uint64_t at_ms, int x, int y, int button = kLeft) {
-        queue_move(at_ms, x, y);
-        queue_button(at_ms + 10, button, true);
-        queue_button(at_ms + 30, button, false);
+        queue_click(at_ms, x, y);
     }
     // Entry i of the menu at (x, y) chosen once the menu looks at the mouse.
     void choose(int x, int y, int i) {
@@ -174,7 +142,7 @@ TEST_F(ObjmenuTest, TheMenuOpensBesideTheObjectKeptInsideTheDesktop) {
         const std::string shot = (dir_ / "menu.png").string();
         start_clock();
         queue_snapshot(400, shot);
-        click(600, 5, 470, kRight); // closes it with no action
+        queue_click(600, 5, 470, kRight); // closes it with no action
         EXPECT_EQ(objmenu(0), 0);
         EXPECT_EQ(pc::events_pending(), 0u) << "the menu took the press";
         pc::Picture got;
@@ -207,8 +175,8 @@ TEST_F(ObjmenuTest, PropertiesLeavesTheFolderAsItWas) {
     start_clock();
     choose(232, 155, 1);
     // Without the properties module the boxes that say so are answered.
-    click(1500, 296, 229);
-    click(2200, 296, 229);
+    queue_click(1500, 296, 229);
+    queue_click(2200, 296, 229);
     EXPECT_EQ(objmenu(1), 0);
     EXPECT_EQ(log().find(">ObjectMenu\r\n"), 0u);
     EXPECT_EQ(log().find(">DeletingObject"), std::string::npos);
@@ -237,10 +205,7 @@ TEST_F(ObjmenuTest, DeleteAsksFirstAndCancelKeepsEverything) {
 
 TEST_F(ObjmenuTest, ADeletedObjectClosesTheGapInTheSavedFolderAndLeavesItsProgram) {
     std::filesystem::create_directory("GAMES");
-    FILE* f = std::fopen("GAMES/PLAY.EXE", "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("MZ", f);
-    std::fclose(f);
+    ASSERT_NO_FATAL_FAILURE(shelltest::write_host_file("GAMES/PLAY.EXE", "MZ"));
     const std::vector<OBJECTE> objs = {make_obj(10, 10, 0, "C:\\GAMES\\PLAY.EXE", "A"),
                                        make_obj(90, 10, 0, "C:\\GAMES\\PLAY.EXE", "B"),
                                        make_obj(170, 10, 0, "C:\\GAMES\\PLAY.EXE", "C")};
@@ -369,10 +334,7 @@ TEST_F(ObjmenuTest, APathNamingNoFileHereTakesOnlyTheObject) {
 
 TEST_F(ObjmenuTest, AFileThatIsNoFolderFileStaysWhenItsObjectGoes) {
     cfg.chk[kChkDelete] = 1;
-    FILE* f = std::fopen("NOTES.TXT", "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("my notes, not a folder", f);
-    std::fclose(f);
+    ASSERT_NO_FATAL_FAILURE(shelltest::write_host_file("NOTES.TXT", "my notes, not a folder"));
     desk_objects({make_obj(20, 20, 0, "X.EXE", "X"), make_obj(100, 200, kStFolder, "NOTES.TXT")});
     start_clock();
     answer(50, "This is not a valid folder", "Obj ", kOk, nullptr, 1);

@@ -19,6 +19,7 @@
 #include "shell/globals.h"
 #include "shell/internal.h"
 #include "tests/shell/desk_fixture.h"
+#include "tests/shell/whole_files.h"
 #include "toolkit/icon.h"
 #include "toolkit/mouse.h"
 
@@ -38,27 +39,12 @@
 
 namespace {
 
+using shelltest::host_file;
 using shelltest::write_folder;
+using shelltest::write_host_file;
 
 constexpr int kTextBytes = pc::kTextScreenBytes;
 constexpr const char* kBanner = "Resident. Escriu EXIT per Tornar\n";
-
-std::string host_file(const char* name) {
-    FILE* f = std::fopen(name, "rb");
-    if (!f) return "<none>";
-    std::string s;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
-
-void write_host_file(const char* name, const std::string& bytes) {
-    FILE* f = std::fopen(name, "wb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-    std::fclose(f);
-}
 
 std::vector<uint8_t> plane_copy() {
     return {pc::video_plane(), pc::video_plane() + planetest::kPlaneBytes};
@@ -145,15 +131,9 @@ class StdoutToFile {
     int saved_ = -1;
 };
 
+// A program object whose icon is patterned with transparent pixels and colours 1 to 9.
 OBJECTE make_obj(int x, int y, const char* d1) {
-    OBJECTE o{};
-    o.x = static_cast<int16_t>(x);
-    o.y = static_cast<int16_t>(y);
-    for (int i = 0; i < kObjImageBytes; ++i)
-        o.dat[i] = static_cast<uint8_t>(i % 4 == 0 ? kIconTransparent : 1 + i % 9);
-    shell::field_set(o.des1, d1);
-    shell::field_set(o.pth, "A.EXE");
-    return o;
+    return shelltest::patterned_obj(x, y, 0, "A.EXE", d1, 4, 9);
 }
 
 class ResidentTest : public shelltest::HeapDeskTest {

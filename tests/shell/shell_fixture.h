@@ -1,7 +1,8 @@
 // What the shell's tests share: a fresh host directory made current before the board is
 // created (so that its C: drive is that directory), a board in graphics mode with the mouse
-// driver reset, small fonts made here in the bold table and behind tiny, and input events
-// queued on the board's clock relative to the moment the test calls start_clock().
+// driver reset, small fonts made here in the bold table and behind tiny, input events queued
+// on the board's clock relative to the moment the test calls start_clock(), and the child of
+// a death test, which an alarm ends when it is stuck in a box nobody answers.
 #pragma once
 
 #include "pc/board.h"
@@ -19,13 +20,27 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <unistd.h>
 
 namespace shelltest {
 
 // The test fonts: every glyph of bold kBoldAdvancePx wide, of tiny kTinyAdvancePx, no drop.
 constexpr int kBoldAdvancePx = 5;
 constexpr int kTinyAdvancePx = 4;
+
+// A death test's child still running this long after it started is ended by its alarm.
+constexpr unsigned kDeathAlarmS = 20;
+
+// Runs act in a death test's child under an alarm of alarm_s; the child exits with back_code
+// when act comes back.
+[[noreturn]] inline void dying(const std::function<void()>& act, unsigned alarm_s = kDeathAlarmS,
+                               int back_code = 99) {
+    alarm(alarm_s);
+    act();
+    std::_Exit(back_code);
+}
 
 // Glyph rows that differ from glyph to glyph, within the advance of their font.
 inline uint8_t bold_row(int glyph, int row) {
@@ -82,6 +97,13 @@ class ShellTest : public testsupport::BoardTest {
     // button: 0 left, 1 right, 2 middle.
     void queue_button(uint64_t at_ms, int button, bool down) {
         queue(at_ms, down ? pc::EventKind::ButtonDown : pc::EventKind::ButtonUp, button);
+    }
+    // Queues a click at (x, y): the pointer there at at_ms, the button (0 left, 1 right, 2
+    // middle) pressed 10 ms later and released 20 ms after that.
+    void queue_click(uint64_t at_ms, int x, int y, int button = 0) {
+        queue_move(at_ms, x, y);
+        queue_button(at_ms + 10, button, true);
+        queue_button(at_ms + 30, button, false);
     }
     void queue_key(uint64_t at_ms, uint16_t code) { queue(at_ms, pc::EventKind::Key, code); }
     // A snapshot of the screen written to path when it falls due.

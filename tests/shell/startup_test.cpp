@@ -21,24 +21,22 @@
 #include "shell/internal.h"
 #include "tests/shell/box_answer.h"
 #include "tests/shell/desk_fixture.h"
+#include "tests/shell/whole_files.h"
 #include "toolkit/button.h"
 #include "toolkit/font.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 #ifndef VOLPANE_PROGRAM
@@ -48,10 +46,13 @@
 namespace {
 
 using planetest::kBackground;
+using shelltest::dos_file;
+using shelltest::dying;
+using shelltest::host_file;
+using shelltest::write_host_file;
 
 constexpr int kLeft = 0;
-constexpr int kChildWaitS = 30;       // a child that runs longer than this is killed
-constexpr unsigned kDeathAlarmS = 20; // a death test's statement stuck in a box ends by alarm
+constexpr int kChildWaitS = 30; // a child that runs longer than this is killed
 
 // The texts of the console, as the program prints them.
 constexpr const char* kNotOwnDir = "\nYou must launch volpane from its directory or use VL9.BAT\n"
@@ -63,36 +64,6 @@ constexpr const char* kBanner =
     "If Volpane has been installed and you want to launch it, please type VL9\n"
     "If you want to install Volpane, you must type:\n\n      volpane install\n\n"
     "Read VL9.DOC to get more information about Volpane\n";
-
-// A host file's bytes; "<none>" when it cannot be read.
-std::string host_file(const char* name) {
-    FILE* f = std::fopen(name, "rb");
-    if (!f) return "<none>";
-    std::string s;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
-
-// A file's bytes as DOS reads them (names without regard to case); "<none>" when it is not
-// there.
-std::string dos_file(const char* name) {
-    const int h = pc::dos_open(name, pc::OpenMode::Read, pc::FileMode::Binary);
-    if (h < 0) return "<none>";
-    std::string s;
-    char buf[4096];
-    for (int32_t n; (n = pc::dos_read(h, buf, sizeof buf)) > 0;) s.append(buf, n);
-    pc::dos_close(h);
-    return s;
-}
-
-void write_host_file(const char* name, const void* bytes, size_t n) {
-    FILE* f = std::fopen(name, "wb");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(std::fwrite(bytes, 1, n, f), n);
-    std::fclose(f);
-}
 
 // What a run of the program left: its exit code (-1 when it did not exit by itself), its
 // console output, and how many bytes of its one-byte standard input it read.
@@ -267,33 +238,15 @@ class AdeuvlTest : public shelltest::HeapDeskTest {
         write_host_file("GF1.GRP", head, sizeof head);
         push_node("GF1.GRP", "Games", 60, 60, 170, 400);
     }
-    // A point on button which (1 or 2) of the box missatge(t1, t2, op1, op2) shows: the box is
-    // centred on 320 and as wide as its wider line plus 70 on each side, each button placed
-    // about a third of the width in, its left edge (caption + 3) * 4 pixels before that.
-    static std::pair<int, int> box_button(const char* t1, const char* t2, const char* op1,
-                                          const char* op2, int which) {
-        acfnt = bold;
-        const int lt = std::max(txtlen(t1), txtlen(t2));
-        const int x1 = 320 - lt / 2 - 70, x2 = lt / 2 + 320 + 70;
-        const int d = (x2 - x1) / 3;
-        const char* op = which == 1 ? op1 : op2;
-        const int anchor = op2 == nullptr ? 320 : which == 1 ? x1 + d : x2 - d;
-        const int left = anchor - (static_cast<int>(std::strlen(op)) + 3) * 4;
-        return {left + 4, 120 + 100 + 9};
-    }
     // Queues a left press on button which of that box, at at_ms after start_clock().
     void answer(uint64_t at_ms, const char* t1, const char* t2, const char* op1, const char* op2,
                 int which) {
-        const auto [x, y] = box_button(t1, t2, op1, op2, which);
-        queue_move(at_ms, x, y);
-        queue_button(at_ms + 10, kLeft, true);
-        queue_button(at_ms + 30, kLeft, false);
+        const auto [x, y] = shelltest::box_button(t1, t2, op1, op2, which);
+        queue_click(at_ms, x, y);
     }
     // Runs adeuvl(bye) in a death test's child: a box nobody answers ends it by the alarm.
     static void leave(int16_t bye) {
-        alarm(kDeathAlarmS);
-        adeuvl(bye);
-        std::_Exit(99); // adeuvl came back
+        dying([bye] { adeuvl(bye); });
     }
 };
 
@@ -405,13 +358,13 @@ class StartupMemoryDeathTest : public AdeuvlTest {
     }
     // Runs vlmain in a death test's child after taking all but room_bytes of the budget.
     static void start_with(uint32_t room_bytes) {
-        alarm(kDeathAlarmS);
-        const uint32_t left = pc::farcoreleft();
-        if (left > room_bytes) g_taken = pc::farmalloc(left - room_bytes);
-        char prog[] = "volpane", arg[] = "vl";
-        char* argv[] = {prog, arg, nullptr};
-        vlmain(2, argv);
-        std::_Exit(99); // vlmain came back
+        dying([room_bytes] {
+            const uint32_t left = pc::farcoreleft();
+            if (left > room_bytes) g_taken = pc::farmalloc(left - room_bytes);
+            char prog[] = "volpane", arg[] = "vl";
+            char* argv[] = {prog, arg, nullptr};
+            vlmain(2, argv);
+        });
     }
 };
 

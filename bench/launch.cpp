@@ -7,7 +7,7 @@
 //
 // A private board on the virtual clock: the double-click time and the press animation cost no
 // wall time, so what is timed is the programs' own work.
-#include "machine/demo_drive.h"
+#include "bench/shell_drive.h"
 #include "pc/board.h"
 #include "pc/clock.h"
 #include "pc/dosenv.h"
@@ -39,7 +39,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kDriveC = 2;
 // The program object, slot 0 of the desktop, and where a double click lands on it.
 constexpr int kIconXPx = 60, kIconYPx = 40;
 constexpr int kClickXPx = 70, kClickYPx = 50;
@@ -49,31 +48,9 @@ constexpr auto kGiveUp = std::chrono::seconds(20);
 fs::path g_dir;
 pid_t g_loop = -1;
 
-void put(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-}
-
-void copy_exe(const char* from, const fs::path& to) {
-    fs::create_directories(to.parent_path());
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-    fs::permissions(to, fs::perms::owner_all);
-}
-
-// The drive: C:\COMMAND.COM, C:\DOS\VL9.BAT, the shell and its files in C:\VOLPANE with a
-// desktop of one program object (C:\BENCH\QUIT.EXE, which exits 0) and a configuration that
-// asks nothing and does not pause.
+// The drive: the shell with a desktop of one program object (C:\BENCH\QUIT.EXE, which exits
+// 0).
 void lay_out_drive() {
-    char tmpl[] = "/tmp/volpane-bench-launch-XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    g_dir = tmpl;
-    copy_exe(COMMAND_PROGRAM, g_dir / "COMMAND.COM");
-    put(g_dir / "DOS" / "VL9.BAT", machine::vl9_bat_text("C:\\VOLPANE", "C:\\DOS"));
-    copy_exe(VOLPANE_PROGRAM, g_dir / "VOLPANE" / "VOLPANE.EXE");
-    for (const char* f : {"helvbld.fnt", "tiny.fnt", "VL9TMP.ICN"})
-        fs::copy_file(fs::path(VOLPANE_DATA_DIR) / f, g_dir / "VOLPANE" / f);
-    copy_exe(QUIT_PROGRAM, g_dir / "BENCH" / "QUIT.EXE");
-
     OBJECTE o{};
     o.x = kIconXPx;
     o.y = kIconYPx;
@@ -81,34 +58,13 @@ void lay_out_drive() {
     shell::field_set(o.des1, "Quit");
     shell::field_set(o.des2, "At once");
     shell::field_set(o.pth, "C:\\BENCH\\QUIT.EXE");
-    std::string grp(kFolderHeaderBytes, '\0');
-    grp[0] = static_cast<char>(kFolderMagic);
-    grp[1] = 1;
-    const int16_t rect[4] = {0, 0, 639, 459};
-    std::memcpy(&grp[2], rect, sizeof rect);
-    grp.append(reinterpret_cast<const char*>(&o), sizeof o);
-    put(g_dir / "VOLPANE" / "MAIN.GRP", grp);
-
-    CONFIG cfg{};
-    const uint8_t col[kCfgColours] = {3, 8, 1, 15, 0, 7};
-    std::memcpy(cfg.col, col, sizeof col);
-    cfg.mspeed = 700;
-    for (int16_t& c : cfg.chk) c = 1; // no questions, no pause
-    shell::field_set(cfg.dos, "C:\\DOS");
-    shell::field_set(cfg.win, "C:\\WIN");
-    put(g_dir / "VOLPANE" / "SETUP.CFG",
-        std::string(reinterpret_cast<const char*>(&cfg), sizeof cfg));
+    g_dir = benchdrive::lay_out("volpane-bench-launch", COMMAND_PROGRAM, VOLPANE_PROGRAM,
+                                VOLPANE_DATA_DIR, {o});
+    benchdrive::copy_exe(QUIT_PROGRAM, g_dir / "BENCH" / "QUIT.EXE");
 }
 
 void set_up_board() {
-    pc::BoardOptions opt;
-    opt.virtual_clock = true;
-    opt.mouse_driver = true;
-    if (!pc::board_create(opt)) std::abort();
-    pc::drive_map(kDriveC, g_dir.c_str(), pc::DriveType::Fixed);
-    pc::dos_setdrive(kDriveC);
-    pc::dos_setenv("COMSPEC", "C:\\COMMAND.COM");
-    pc::dos_setenv("PATH", "C:\\DOS");
+    benchdrive::set_up_board(g_dir, true);
 }
 
 // True once f() holds, polling; false after kGiveUp.
@@ -149,24 +105,6 @@ bool start_loop() {
     return g_loop > 0 && desktop_settles();
 }
 
-// The processes whose executable lies under prefix (the drive's programs).
-std::vector<pid_t> processes_under(const std::string& prefix) {
-    std::vector<pid_t> pids;
-    DIR* d = opendir("/proc");
-    if (!d) return pids;
-    while (dirent* e = readdir(d)) {
-        const std::string link = std::string("/proc/") + e->d_name + "/exe";
-        char target[4096];
-        const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
-        if (n <= 0) continue;
-        target[n] = 0;
-        if (std::strncmp(target, prefix.c_str(), prefix.size()) == 0)
-            pids.push_back(std::atoi(e->d_name));
-    }
-    closedir(d);
-    return pids;
-}
-
 // Ends the loop and every program of the drive it started (the interpreter, the shell), again
 // and again until none is left: a loop that lost its shell starts the next one, which must not
 // live on to find the next run's board.
@@ -174,7 +112,7 @@ void stop_loop() {
     if (g_loop <= 0) return;
     killpg(g_loop, SIGKILL);
     for (;;) {
-        const std::vector<pid_t> left = processes_under(g_dir.string());
+        const std::vector<pid_t> left = benchdrive::processes_under(g_dir.string());
         if (left.empty()) break;
         for (pid_t pid : left) kill(pid, SIGKILL);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -185,7 +123,8 @@ void stop_loop() {
 
 // The shell's process: the one whose executable is the drive's VOLPANE.EXE.
 pid_t shell_pid() {
-    const std::vector<pid_t> pids = processes_under((g_dir / "VOLPANE" / "VOLPANE.EXE").string());
+    const std::vector<pid_t> pids =
+        benchdrive::processes_under((g_dir / "VOLPANE" / "VOLPANE.EXE").string());
     return pids.empty() ? -1 : pids.front();
 }
 

@@ -68,6 +68,21 @@ void set_environment() {
 
 } // namespace
 
+bool power_on(const Options& opt, Monitor& mon, Terminal& t) {
+    if (!boot_board(opt)) return false;
+    // The session's programs may ask for the host desktop (WIN.COM) before the window is up:
+    // a machine with a window says so from its power-on.
+    if (!opt.headless) pc::board().monitor_window = 1;
+    // The interpreter and what it starts run in processes of their own: they come up while
+    // this thread sets the window up (which stays on it, as SDL wants, to serve its events).
+    if (!boot(opt, BootKind::PowerOn, t) || !mon.ops->open(mon)) {
+        term_close(t);
+        pc::board_close();
+        return false;
+    }
+    return true;
+}
+
 std::string memory_count_line(uint32_t budget_bytes) {
     char line[kMemoryLineBytes];
     std::snprintf(line, sizeof line, "Memory test: %u bytes OK\r\n", budget_bytes);

@@ -2,6 +2,7 @@
 // the memory count of a cold start and the command interpreter on the console.
 #pragma once
 
+#include "machine/monitor.h"
 #include "machine/options.h"
 #include "machine/terminal.h"
 
@@ -26,6 +27,11 @@ bool boot_board(const Options& opt);
 // count on a power-on or cold start, and starts C:\COMMAND.COM /P on the console. False,
 // with a message on standard error, when the interpreter cannot be started.
 bool boot(const Options& opt, BootKind kind, Terminal& t);
+// Powers the machine on: creates the board, boots (the console and COMMAND.COM start), then
+// opens the monitor while the interpreter runs, so that setting up a window and starting the
+// session's programs overlap. False, with a message on standard error and nothing left
+// running or open, when any step fails.
+bool power_on(const Options& opt, Monitor& mon, Terminal& t);
 // The memory count line of a cold start, for a budget in bytes (with its CR LF).
 std::string memory_count_line(uint32_t budget_bytes);
 

@@ -2,6 +2,10 @@
 // with the mouse driver's pointer drawn over it, and that turns the person's mouse and keys
 // into the board's driver state and key codes. The picture is the one snapshots are made of
 // (pc::snapshot_picture), so the window and a headless snapshot agree by construction.
+//
+// The window's own surface is drawn directly (on X11 it goes out with XShmPutImage), and a
+// frame converts and sends only what changed: the plane's rows that drawing marked since the
+// last frame, and the pointer's old and new squares.
 #include "machine/monitor.h"
 #include "machine/sdl_frame.h"
 #include "machine/sdl_keys.h"
@@ -12,12 +16,14 @@
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/snapshot.h"
+#include "pc/video.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace machine {
 
@@ -32,16 +38,20 @@ constexpr const char* kScaleEnv = "VPC_WINDOW_SCALE";
 // The window and what it last showed.
 struct SdlMonitor {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr; // 640x480; a text picture fills its top 400 rows
+    SDL_Surface* surface = nullptr; // the window's surface as last fetched
+    SDL_Surface* shadow = nullptr;  // 32-bit copy drawn into when the window's pixels are not
+    int out_w_px = 0, out_h_px = 0; // the surface's size when it was fetched
+    PixelTable table{};             // the palette in the drawn surface's pixel format
     bool full_screen = false;
     bool closed = false;
 
-    bool shown = false;         // a picture is in the texture
-    bool need_render = true;    // the window must be drawn again (new picture, resize...)
+    bool shown = false;         // the surface holds a whole picture
+    bool need_render = true;    // the window must be sent again (exposed...)
     uint32_t shown_changes = 0; // the board's change counter of the picture shown
     uint8_t shown_mode = 0;
     pc::MouseDriver shown_mouse{}; // the driver's pointer state of the picture shown
+    Rect shown_pointer{};          // where the pointer was drawn on the picture
+    pc::Picture frame;             // the picture shown, pointer included
     int pic_w_px = pc::kScreenWidthPx, pic_h_px = pc::kScreenHeightPx;
 
     uint16_t host_mod = 0; // SDL's modifier bits at the last key event
@@ -67,11 +77,10 @@ int start_scale() {
 }
 
 void destroy(SdlMonitor& s) {
-    if (s.texture) SDL_DestroyTexture(s.texture);
-    if (s.renderer) SDL_DestroyRenderer(s.renderer);
+    if (s.shadow) SDL_FreeSurface(s.shadow);
     if (s.window) SDL_DestroyWindow(s.window);
-    s.texture = nullptr;
-    s.renderer = nullptr;
+    s.shadow = nullptr;
+    s.surface = nullptr;
     s.window = nullptr;
 }
 
@@ -86,8 +95,12 @@ bool fail(SdlMonitor* s) {
 }
 
 bool sdl_open(Monitor& m) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The window's surface goes to the X server as it is (shared memory): SDL would otherwise
+    // route it through an OpenGL texture whenever GL looks accelerated, Mesa's software
+    // rasteriser included, at several times the cost. SDL_FRAMEBUFFER_ACCELERATION in the
+    // environment still decides.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail(nullptr);
     auto* s = new SdlMonitor;
     int scale = start_scale();
@@ -96,13 +109,7 @@ bool sdl_open(Monitor& m) {
                                  pc::kScreenWidthPx * scale, pc::kScreenHeightPx * scale, flags);
     if (!s->window) return fail(s);
     SDL_SetWindowMinimumSize(s->window, pc::kScreenWidthPx, pc::kScreenHeightPx);
-    s->renderer = SDL_CreateRenderer(s->window, -1, 0);
-    if (!s->renderer) s->renderer = SDL_CreateRenderer(s->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!s->renderer) return fail(s);
-    s->texture =
-        SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
-                          pc::kScreenWidthPx, pc::kScreenHeightPx);
-    if (!s->texture) return fail(s);
+    if (!SDL_GetWindowSurface(s->window)) return fail(s);
     s->full_screen = m.full_screen;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
@@ -120,55 +127,139 @@ bool pointer_differs(const pc::MouseDriver& a, const pc::MouseDriver& b) {
            std::memcmp(a.shape, b.shape, sizeof a.shape) != 0;
 }
 
-// Puts the board's present screen and pointer in the texture.
-void update_texture(SdlMonitor& s, uint32_t changes, uint8_t mode, const pc::MouseDriver& mouse) {
-    pc::Picture pic = pc::snapshot_picture();
-    if (pic.height_px == pc::kScreenHeightPx) pointer_draw_driver(pic, mode, mouse);
-    void* pixels = nullptr;
-    int pitch_bytes = 0;
-    if (pic.width_px <= pc::kScreenWidthPx && pic.height_px <= pc::kScreenHeightPx &&
-        SDL_LockTexture(s.texture, nullptr, &pixels, &pitch_bytes) == 0) {
-        picture_to_xrgb(pic, static_cast<uint32_t*>(pixels), pitch_bytes / int(sizeof(uint32_t)));
-        SDL_UnlockTexture(s.texture);
-        s.pic_w_px = pic.width_px;
-        s.pic_h_px = pic.height_px;
+// Fetches the window's surface (SDL makes a new one when the window's size changed); false
+// when there is none. A new surface is drawn whole.
+bool fetch_surface(SdlMonitor& s) {
+    SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+    if (!surface) return false;
+    if (surface == s.surface && surface->w == s.out_w_px && surface->h == s.out_h_px) return true;
+    // A window whose pixels are not 32-bit is drawn into a 32-bit shadow and blitted.
+    if (s.shadow) SDL_FreeSurface(s.shadow);
+    s.shadow = nullptr;
+    s.surface = nullptr; // until the new one is ready to be drawn into
+    const SDL_PixelFormat* format = surface->format;
+    if (format->BytesPerPixel != sizeof(uint32_t)) {
+        s.shadow =
+            SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_XRGB8888);
+        if (!s.shadow) return false;
+        format = s.shadow->format;
     }
-    s.shown = true;
-    s.shown_changes = changes;
-    s.shown_mode = mode;
-    s.shown_mouse = mouse;
-    s.need_render = true;
+    s.surface = surface;
+    s.out_w_px = surface->w;
+    s.out_h_px = surface->h;
+    for (size_t i = 0; i < s.table.size(); ++i)
+        s.table[i] = SDL_MapRGB(format, pc::kPalette[i][0], pc::kPalette[i][1], pc::kPalette[i][2]);
+    s.shown = false;
+    return true;
+}
+
+// Adds the rectangle to the list when it holds pixels.
+void add_rect(std::vector<Rect>& rects, const Rect& r) {
+    if (r.w > 0 && r.h > 0) rects.push_back(r);
+}
+
+// Brings the picture up to the board: the whole of it, or the rows drawing marked and the
+// pointer's old and new squares. Returns the picture rectangles that changed.
+std::vector<Rect> update_frame(SdlMonitor& s, uint32_t changes, uint8_t mode,
+                               const pc::MouseDriver& mouse, bool whole) {
+    std::vector<Rect> changed;
+    uint32_t rows[pc::kDirtyRowWords] = {};
+    const bool any_rows = pc::video_take_dirty(rows);
+    if (mode != pc::kModeGraphics) {
+        if (whole || changes != s.shown_changes) {
+            pc::snapshot_picture_into(s.frame);
+            add_rect(changed, Rect{0, 0, s.frame.width_px, s.frame.height_px});
+        }
+        s.shown_pointer = Rect{};
+        return changed;
+    }
+    const Rect old_pointer = s.shown_pointer;
+    const bool pointer_moved = pointer_differs(mouse, s.shown_mouse);
+    if (whole) {
+        pc::snapshot_picture_into(s.frame);
+        add_rect(changed, Rect{0, 0, s.frame.width_px, s.frame.height_px});
+    } else if (any_rows) {
+        for (int y = 0; y < pc::kScreenHeightPx;) { // runs of marked rows
+            if (!(rows[y / 32] >> (y % 32) & 1u)) {
+                ++y;
+                continue;
+            }
+            int end = y;
+            while (end < pc::kScreenHeightPx && (rows[end / 32] >> (end % 32) & 1u)) ++end;
+            pc::snapshot_rect_into(s.frame, 0, y, pc::kScreenWidthPx, end - y);
+            add_rect(changed, Rect{0, y, pc::kScreenWidthPx, end - y});
+            y = end;
+        }
+    }
+    if (!whole && !any_rows && !pointer_moved) return changed;
+    // The pointer's old square shows the screen again, and the pointer is drawn where it is.
+    pc::snapshot_rect_into(s.frame, old_pointer.x, old_pointer.y, old_pointer.w, old_pointer.h);
+    pointer_draw_driver(s.frame, mode, mouse);
+    s.shown_pointer = pointer_square(s.frame, mode, mouse);
+    if (!whole) {
+        add_rect(changed, old_pointer);
+        add_rect(changed, s.shown_pointer);
+    }
+    return changed;
+}
+
+// Converts the changed rectangles of the picture into the surface and sends them to the
+// window (all of it when the picture is drawn whole).
+void draw_rects(SdlMonitor& s, const std::vector<Rect>& changed, bool whole) {
+    SDL_Surface* target = s.shadow ? s.shadow : s.surface;
+    View v = view_fit(s.out_w_px, s.out_h_px, s.pic_w_px, s.pic_h_px);
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    if (whole) SDL_FillRect(target, nullptr, s.table[0]); // the bands around the picture
+    std::vector<SDL_Rect> sent;
+    for (const Rect& r : changed) {
+        picture_rect_to_pixels(s.frame, r, v, s.table, static_cast<uint32_t*>(target->pixels),
+                               target->pitch / int(sizeof(uint32_t)), s.out_w_px, s.out_h_px);
+        Rect w = view_rect(v, r, s.pic_w_px, s.pic_h_px, s.out_w_px, s.out_h_px);
+        if (w.w > 0 && w.h > 0) sent.push_back(SDL_Rect{w.x, w.y, w.w, w.h});
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (s.shadow) {
+        if (whole) {
+            SDL_BlitSurface(s.shadow, nullptr, s.surface, nullptr);
+        } else {
+            for (SDL_Rect r : sent) {
+                SDL_Rect to = r;
+                SDL_BlitSurface(s.shadow, &r, s.surface, &to);
+            }
+        }
+    }
+    if (whole || s.need_render)
+        SDL_UpdateWindowSurface(s.window);
+    else if (!sent.empty())
+        SDL_UpdateWindowSurfaceRects(s.window, sent.data(), int(sent.size()));
+    s.need_render = false;
 }
 
 void sdl_present(Monitor& m) {
     if (!m.impl) return;
     SdlMonitor& s = state(m);
+    if (!fetch_surface(s)) return;
     pc::Board& b = pc::board();
     uint32_t changes = b.video.changes.load(std::memory_order_acquire);
     uint8_t mode = b.video.mode;
     pc::MouseDriver mouse = b.mouse;
-    if (!s.shown || changes != s.shown_changes || mode != s.shown_mode ||
-        pointer_differs(mouse, s.shown_mouse))
-        update_texture(s, changes, mode, mouse);
-    if (!s.need_render) return;
-    int out_w = 0, out_h = 0;
-    SDL_GetRendererOutputSize(s.renderer, &out_w, &out_h);
-    View v = view_fit(out_w, out_h, s.pic_w_px, s.pic_h_px);
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
-    SDL_RenderClear(s.renderer);
-    SDL_Rect src{0, 0, s.pic_w_px, s.pic_h_px};
-    SDL_Rect dst{v.x_px, v.y_px, v.w_px, v.h_px};
-    SDL_RenderCopy(s.renderer, s.texture, &src, &dst);
-    SDL_RenderPresent(s.renderer);
-    s.need_render = false;
+    const bool whole = !s.shown || mode != s.shown_mode;
+    std::vector<Rect> changed = update_frame(s, changes, mode, mouse, whole);
+    s.pic_w_px = s.frame.width_px;
+    s.pic_h_px = s.frame.height_px;
+    s.shown = true;
+    s.shown_changes = changes;
+    s.shown_mode = mode;
+    s.shown_mouse = mouse;
+    if (whole || !changed.empty() || s.need_render) draw_rects(s, changed, whole);
 }
 
 // Moves the driver's pointer to the board point under a window point.
 void mouse_to(SdlMonitor& s, int win_x, int win_y) {
-    int win_w = 0, win_h = 0, out_w = 0, out_h = 0;
+    int win_w = 0, win_h = 0;
     SDL_GetWindowSize(s.window, &win_w, &win_h);
-    SDL_GetRendererOutputSize(s.renderer, &out_w, &out_h);
-    if (win_w > 0 && win_h > 0) { // window points to renderer pixels (they differ on HiDPI)
+    int out_w = s.out_w_px > 0 ? s.out_w_px : win_w, out_h = s.out_h_px > 0 ? s.out_h_px : win_h;
+    if (win_w > 0 && win_h > 0) { // window points to surface pixels (they differ on HiDPI)
         win_x = win_x * out_w / win_w;
         win_y = win_y * out_h / win_h;
     }

@@ -7,6 +7,7 @@
 #include "pc/board.h"
 #include "pc/snapshot.h"
 
+#include <array>
 #include <cstdint>
 
 namespace machine {
@@ -49,5 +50,31 @@ void pointer_draw_driver(pc::Picture& pic, uint8_t mode, const pc::MouseDriver& 
 
 // Turns palette indices into 0x00RRGGBB pixels, pitch_px pixels a row.
 void picture_to_xrgb(const pc::Picture& pic, uint32_t* out, int pitch_px);
+
+// The 16 colours as pixels of a 32-bit format: entry i is colour i.
+using PixelTable = std::array<uint32_t, 16>;
+// The table of 0x00RRGGBB pixels.
+PixelTable pixel_table_xrgb();
+
+// A rectangle of pixels: top left and size.
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The pointer's square on a picture (the pixels pointer_draw_driver may change), cut to the
+// picture; empty when the driver draws no pointer.
+Rect pointer_square(const pc::Picture& pic, uint8_t mode, const pc::MouseDriver& mouse);
+
+// The window pixels that picture_rect_to_pixels writes for a rectangle of the picture.
+Rect view_rect(const View& v, const Rect& r, int pic_w_px, int pic_h_px, int out_w_px,
+               int out_h_px);
+
+// Turns a rectangle of a picture into the pixels of a 32-bit buffer of out_w x out_h
+// (pitch_px pixels a row) placed and scaled as the view says: each picture pixel a square of
+// scale x scale window pixels of its table entry. Picture pixels that do not lie wholly in
+// the buffer are skipped.
+void picture_rect_to_pixels(const pc::Picture& pic, const Rect& r, const View& v,
+                            const PixelTable& table, uint32_t* out, int pitch_px, int out_w_px,
+                            int out_h_px);
 
 } // namespace machine

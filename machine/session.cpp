@@ -63,6 +63,52 @@ void keep_pace(Pace& p) {
     p.last_tick_ns += ms * kNsPerMs;
 }
 
+// What the loop last saw, to tell a pass at rest from a busy one.
+struct Rest {
+    uint32_t input_seq = 0;
+    uint32_t changes = 0;
+    uint64_t console_bytes = 0;
+    int quiet_passes = 0; // passes in a row that saw nothing new
+};
+
+// How long one pass waits on the console and on the window.
+struct PassWaits {
+    int console_ms = kConsoleWaitMs;
+    int window_ms = kWindowWaitMs;
+};
+
+// Counts the passes that saw nothing new since the one before.
+void note_pass(Rest& r, const Terminal& t) {
+    pc::Board& b = pc::board();
+    const uint32_t seq = b.input_seq.load();
+    const uint32_t changes = b.video.changes.load(std::memory_order_relaxed);
+    if (seq != r.input_seq || changes != r.changes || t.output_bytes != r.console_bytes ||
+        b.con_in.count > 0) {
+        r = Rest{seq, changes, t.output_bytes, 0};
+        return;
+    }
+    if (r.quiet_passes < kRestAfterPasses) ++r.quiet_passes;
+}
+
+// The waits of the next pass. A script's run and the virtual clock keep the short waits (their
+// timing must not change); on the real clock a machine at rest sleeps on the window's events,
+// which input ends at once, or on the console's output without a window, never past the next
+// event's due time.
+PassWaits pass_waits(const Rest& r, bool scripted) {
+    PassWaits w;
+    if (scripted || pc::clock_is_virtual() || r.quiet_passes < kRestAfterPasses) return w;
+    const uint64_t due = pc::clock_next_due_ms();
+    const int wait_ms = static_cast<int>(due < uint64_t{kRestWaitMs} ? due : kRestWaitMs);
+    if (pc::board().monitor_window) {
+        w.console_ms = 0;
+        w.window_ms = wait_ms;
+    } else {
+        w.console_ms = wait_ms;
+        w.window_ms = 0;
+    }
+    return w;
+}
+
 void watch_console(Pace& p, const Terminal& t) {
     if (t.output_bytes != p.console_bytes || pc::board().con_in.count > 0) {
         p.console_bytes = t.output_bytes;
@@ -110,27 +156,20 @@ int session_run(const Options& opt) {
     std::signal(SIGTERM, on_stop_signal);
     std::signal(SIGHUP, on_stop_signal);
 
-    if (!boot_board(opt)) return kExitFailed;
     Monitor mon = opt.headless ? monitor_headless() : monitor_sdl();
     mon.full_screen = opt.full_screen;
-    if (!mon.ops->open(mon)) {
-        pc::board_close();
-        return kExitFailed;
-    }
     Terminal term;
-    if (!boot(opt, BootKind::PowerOn, term)) {
-        mon.ops->close(mon);
-        pc::board_close();
-        return kExitFailed;
-    }
+    if (!power_on(opt, mon, term)) return kExitFailed;
 
     int status = 0;
     Pace pace;
     pace.last_tick_ns = wall_ns();
+    Rest rest;
     for (;;) {
-        bool alive = term_pump(term, kConsoleWaitMs);
+        const PassWaits waits = pass_waits(rest, scripted);
+        bool alive = term_pump(term, waits.console_ms);
         mon.ops->present(mon);
-        if (!mon.ops->pump(mon, kWindowWaitMs) || g_stop) break; // the window was closed
+        if (!mon.ops->pump(mon, waits.window_ms) || g_stop) break; // the window was closed
         if (uint8_t restart = pc::board().restart; restart != 0) {
             term_close(term);
             term = Terminal{};
@@ -155,6 +194,7 @@ int session_run(const Options& opt) {
         }
         keep_pace(pace);
         watch_console(pace, term);
+        note_pass(rest, term);
         if (scripted) {
             ConsoleView view;
             view.host_has_console = host_has_console();

@@ -15,6 +15,11 @@ constexpr uint64_t kPaceAfterMs = 20;
 // How long one pass of the loop waits for the console's output, and for the window's input.
 constexpr int kConsoleWaitMs = 2;
 constexpr int kWindowWaitMs = 1;
+// At rest (the real clock, no script, this many passes in a row with nothing new: no input,
+// no drawing, no console output), one pass waits up to kRestWaitMs on the window's events
+// (or the console's output without a window), less when an event falls due sooner.
+constexpr int kRestAfterPasses = 50;
+constexpr int kRestWaitMs = 40;
 // Exit status when the script failed or the machine could not start.
 constexpr int kExitFailed = 1;
 

@@ -25,6 +25,7 @@
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -417,26 +418,88 @@ size_t session_members(pid_t sid, pid_t* out, size_t max) {
 
 constexpr size_t kSessionMembersMax = 1024;
 
-// Sends a signal to every live process of the session (and its first process group, for
-// the moment between a fork and the child's entry in /proc); answers how many there were.
-size_t signal_session(pid_t sid, int sig) {
-    pid_t members[kSessionMembersMax];
-    size_t n = session_members(sid, members, kSessionMembersMax);
-    for (size_t i = 0; i < n; ++i) kill(members[i], sig);
-    kill(-sid, sig);
-    return n;
+// The processes of a session being ended: its process group (the child's pid), which holds
+// every process the session's programs start, and the members found by one look at /proc
+// (those that moved to a process group of their own among them), each by a pid descriptor so
+// that a pid used again is never signalled and an ended member is told from a live one.
+struct Ending {
+    pid_t sid = -1;
+    std::vector<int> pidfds;   // the members seen, as pid descriptors
+    std::vector<pid_t> no_fds; // members seen where pid descriptors are missing
+};
+
+// A pid descriptor of a process, or -1 with errno.
+int pidfd_open(pid_t pid) {
+    return static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
 }
 
-// Waits up to ms for the session to have no live process left, reaping the child on the way.
-bool wait_session_gone(Terminal& t, int ms) {
+// Reaps what of the session's process group has ended and is the machine's own child,
+// keeping the child's status.
+void reap_group(Terminal& t) {
+    int status = 0;
+    pid_t r;
+    while ((r = waitpid(-t.child, &status, WNOHANG)) > 0)
+        if (r == t.child && t.exit_status < 0) t.exit_status = status;
+    child_ended(t);
+}
+
+// Whether no process is left in the process group (an ended one still counts until its
+// parent reaps it).
+bool group_empty(pid_t pgid) {
+    return kill(-pgid, 0) < 0 && errno == ESRCH;
+}
+
+// Whether every member the look at /proc saw has ended.
+bool members_ended(const Ending& e) {
+    for (int fd : e.pidfds) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP))) return false;
+    }
+    for (pid_t pid : e.no_fds)
+        if (kill(pid, 0) == 0) return false;
+    return true;
+}
+
+// Looks at /proc once for the session's live members, outside its process group too.
+void find_members(Terminal& t, Ending& e) {
+    e.sid = t.child;
     pid_t members[kSessionMembersMax];
+    size_t n = session_members(t.child, members, kSessionMembersMax);
+    ++t.proc_scans;
+    for (size_t i = 0; i < n; ++i) {
+        int fd = pidfd_open(members[i]);
+        if (fd >= 0)
+            e.pidfds.push_back(fd);
+        else if (errno != ESRCH)
+            e.no_fds.push_back(members[i]);
+    }
+}
+
+// Sends a signal to the session's process group and to every member seen.
+void signal_session(const Ending& e, int sig) {
+    kill(-e.sid, sig);
+    for (int fd : e.pidfds) syscall(SYS_pidfd_send_signal, fd, sig, nullptr, 0);
+    for (pid_t pid : e.no_fds) kill(pid, sig);
+}
+
+// Waits up to ms for the session to have ended, reaping the child on the way: the child
+// reaped, every member seen ended and, unless whole_group is false, the process group empty.
+// After a SIGKILL to the group nothing of it lives on, and what is left of it may be ended
+// processes that only their parents reap.
+bool wait_session_gone(Terminal& t, const Ending& e, int ms, bool whole_group) {
     for (int waited = 0;; waited += kCloseStepMs) {
-        child_ended(t);
-        if (session_members(t.child, members, kSessionMembersMax) == 0 && t.exit_status >= 0)
+        reap_group(t);
+        if (t.exit_status >= 0 && members_ended(e) && (!whole_group || group_empty(t.child)))
             return true;
         if (waited >= ms) return false;
         sleep_ms(kCloseStepMs);
     }
+}
+
+// Closes every descriptor of a list and empties it.
+void close_all(std::vector<int>& fds) {
+    for (int fd : fds) close(fd);
+    fds.clear();
 }
 
 // The process's environment with TERM set for the console.
@@ -603,21 +666,26 @@ void term_feed(Terminal& t, const char* bytes, size_t n) {
 }
 
 void term_close(Terminal& t) {
-    if (t.child > 0) {
-        if (!wait_session_gone(t, 0)) {
-            signal_session(t.child, SIGHUP);
-            signal_session(t.child, SIGCONT);
-            if (!wait_session_gone(t, kCloseGraceMs)) {
-                signal_session(t.child, SIGKILL);
+    if (t.child > 0 && t.master_fd >= 0) { // a closed one has nothing left to end
+        // One look at /proc finds the members that left the process group; from then on
+        // the group and the pid descriptors tell what is left.
+        Ending e;
+        find_members(t, e);
+        if (!wait_session_gone(t, e, 0, true)) {
+            signal_session(e, SIGHUP);
+            signal_session(e, SIGCONT);
+            if (!wait_session_gone(t, e, kCloseGraceMs, true)) {
+                signal_session(e, SIGKILL);
                 if (t.exit_status < 0) {
                     int status = 0;
                     while (waitpid(t.child, &status, 0) < 0 && errno == EINTR) {
                     }
                     t.exit_status = status;
                 }
-                wait_session_gone(t, kKillWaitMs);
+                wait_session_gone(t, e, kKillWaitMs, false);
             }
         }
+        close_all(e.pidfds);
     }
     close_fd(t.master_fd);
     close_fd(t.slave_fd);

@@ -30,6 +30,7 @@ struct Terminal {
     uint64_t last_output_wall_ns = 0;
     int slave_fd = -1;           // kept open so that no output is lost when the child ends
     TermEmulator* emu = nullptr; // cursor visibility, the emulator's answers, input not sent
+    int proc_scans = 0;          // looks at /proc that ending its session took (one at most)
 };
 
 // Opens a pty of 80x25, starts host_path on it as a new session (argv and the process's own
@@ -43,8 +44,9 @@ bool term_pump(Terminal& t, int wait_ms);
 // Shows bytes on the console as if the program had written them (the machine's own lines,
 // such as the memory count of a cold start).
 void term_feed(Terminal& t, const char* bytes, size_t n);
-// Ends the session's processes (every process of the child's session: SIGHUP, a short grace,
-// then SIGKILL), reaps the child and frees the pty and the emulator. Safe on a closed one.
+// Ends the session's processes (the child's process group and the members of its session
+// that one look at /proc finds: SIGHUP, a short grace, then SIGKILL), reaps the child and
+// frees the pty and the emulator. Safe on a closed one.
 void term_close(Terminal& t);
 
 } // namespace machine

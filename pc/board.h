@@ -37,10 +37,11 @@ constexpr int kArenaProcesses = 64;   // processes that may hold far memory at o
 constexpr uint32_t kDefaultMemBudgetBytes = 600 * 1024;
 constexpr uint32_t kDefaultVirtualTodCs = 8u * 3600u * 100u; // the virtual clock boots at 08:00
 constexpr int kBoardNameBytes = 64;
-constexpr int kDriveCount = 26; // A: to Z:
+constexpr int kDriveCount = 26;                             // A: to Z:
+constexpr int kDirtyRowWords = (kScreenHeightPx + 31) / 32; // one bit a row of the plane
 
 constexpr uint32_t kBoardMagic = 0x31435056; // "VPC1"
-constexpr uint32_t kBoardVersion = 6;
+constexpr uint32_t kBoardVersion = 7;
 
 // Video: the current mode, the graphics plane (one byte a pixel, colour in the low 4 bits),
 // the text screen in the layout of segment B800h, the cursor, and the graphics controller's
@@ -54,6 +55,8 @@ struct Video {
     std::atomic<uint32_t> changes;     // bumped by every write; the monitor presents from it
     std::atomic<uint32_t> text_resets; // bumped by every setting of text mode: the console
                                        // terminal starts afresh with the cleared screen
+    std::atomic<uint32_t> dirty_rows[kDirtyRowWords]; // rows drawn since the monitor last
+                                                      // took them (bit y % 32 of word y / 32)
     uint8_t plane[kScreenHeightPx * kScreenWidthPx];
     uint8_t text[kTextScreenBytes];
 };
@@ -65,6 +68,7 @@ struct MouseDriver {
     uint16_t buttons; // bit 0 left, bit 1 right, bit 2 middle
     int16_t hide;     // the show/hide counter: visible at 0, never above 0
     uint16_t presses[kMouseButtons];
+    uint16_t latched; // buttons pressed since the last status read: it reports them down once
     int16_t min_x, max_x, min_y, max_y;
     int16_t hot_x, hot_y;
     uint8_t custom_shape; // 0: the driver's own arrow
@@ -144,6 +148,8 @@ struct Drive {
 struct DriveTable {
     uint8_t current;
     Drive drive[kDriveCount];
+    std::atomic<uint32_t> generation; // bumped by every change, under the lock: a process's
+                                      // copy of the table is good while it has not moved
 };
 
 // The DOS environment block: "NAME=value" strings, each ended by a zero byte, the last one
@@ -170,6 +176,9 @@ struct Board {
     Arena arena;
     DriveTable drives; // C: is the creator's current directory until the machine maps drives
     DosEnvBlock env;
+    std::atomic<uint32_t> input_seq;     // bumped by every input delivered or queued: the word
+                                         // a program at rest waits on (pc::input_wait)
+    std::atomic<uint32_t> input_waiters; // programs waiting on input_seq, to skip idle wakes
 };
 
 // How a new board is made.

@@ -7,10 +7,15 @@
 #include "pc/snapshot.h"
 #include "pc/video.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace pc {
 
@@ -51,7 +56,107 @@ void deliver_until(Board& b, uint64_t until, bool by_machine = false) {
     while (pop_due(b, until, ev, by_machine)) event_apply(ev);
 }
 
+// The word programs rest on, as the futex call takes it. The board is shared between
+// processes, so the futex is a shared one (no FUTEX_PRIVATE_FLAG).
+uint32_t* seq_word(Board& b) {
+    static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t));
+    return reinterpret_cast<uint32_t*>(&b.input_seq);
+}
+
+// This thread's run of input reads with nothing new, and what it last saw.
+struct RestState {
+    uint32_t seq = 0;                 // input count at the last read
+    uint32_t changes = 0;             // video changes at the last read: a program that draws
+                                      // is busy
+    int empty = 0;                    // reads in a row with neither changed
+    uint32_t slice_ms = kRestSliceMs; // the next rest's bound
+};
+thread_local RestState t_rest;
+
+// The real clock's read: after a run of empty reads, rests until input, the next due event or
+// the slice, whichever comes first.
+void rest_if_quiet(Board& b) {
+    const uint32_t seq = b.input_seq.load();
+    const uint32_t changes = b.video.changes.load(std::memory_order_relaxed);
+    if (seq != t_rest.seq || changes != t_rest.changes) {
+        t_rest = RestState{seq, changes, 0, kRestSliceMs};
+        return;
+    }
+    if (t_rest.empty < kRestAfterPolls) {
+        ++t_rest.empty;
+        return;
+    }
+    const uint64_t due = clock_next_due_ms();
+    if (due <= t_rest.slice_ms) {
+        if (due > 0) input_wait(seq, static_cast<uint32_t>(due));
+        return;
+    }
+    if (!input_wait(seq, t_rest.slice_ms))
+        t_rest.slice_ms = std::min(2 * t_rest.slice_ms, kRestSliceMaxMs);
+}
+
 } // namespace
+
+namespace detail {
+
+void input_signal(Board& b) {
+    b.input_seq.fetch_add(1);
+    if (b.input_waiters.load() > 0)
+        syscall(SYS_futex, seq_word(b), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
+}
+
+void clock_poll_busy() {
+    Board& b = board();
+    uint64_t now;
+    {
+        detail::BoardLock lock(b);
+        if (b.clock.is_virtual) {
+            ++b.clock.now_ms;
+            b.clock.last_move_wall_ns = detail::wall_ns();
+        }
+        now = now_locked(b);
+        b.clock.last_poll_ms = now;
+    }
+    deliver_until(b, now);
+}
+
+} // namespace detail
+
+uint32_t input_seq() {
+    return board().input_seq.load();
+}
+
+void input_signal() {
+    detail::input_signal(board());
+}
+
+bool input_wait(uint32_t seen, uint32_t timeout_ms) {
+    Board& b = board();
+    if (b.input_seq.load() != seen) return true;
+    const uint64_t end_ns = detail::wall_ns() + timeout_ms * kNsPerMs;
+    b.input_waiters.fetch_add(1);
+    for (;;) {
+        if (b.input_seq.load() != seen) break;
+        const uint64_t now_ns = detail::wall_ns();
+        if (now_ns >= end_ns) break;
+        const uint64_t left_ns = end_ns - now_ns;
+        timespec ts{static_cast<time_t>(left_ns / 1000000000ull),
+                    static_cast<long>(left_ns % 1000000000ull)};
+        // Returns at a wake, at once when the word has moved on, or at the timeout.
+        syscall(SYS_futex, seq_word(b), FUTEX_WAIT, seen, &ts, nullptr, 0);
+    }
+    b.input_waiters.fetch_sub(1);
+    return b.input_seq.load() != seen;
+}
+
+uint64_t clock_next_due_ms() {
+    Board& b = board();
+    detail::BoardLock lock(b);
+    Clock& c = b.clock;
+    if (c.queued == 0) return UINT64_MAX;
+    const uint64_t due = slot(c, 0).due_ms, now = now_locked(b);
+    return due > now ? due - now : 0;
+}
 
 uint64_t clock_ms() {
     return now_locked(board());
@@ -109,17 +214,8 @@ void delay(uint32_t ms) {
 
 void clock_poll() {
     Board& b = board();
-    uint64_t now;
-    {
-        detail::BoardLock lock(b);
-        if (b.clock.is_virtual) {
-            ++b.clock.now_ms;
-            b.clock.last_move_wall_ns = detail::wall_ns();
-        }
-        now = now_locked(b);
-        b.clock.last_poll_ms = now;
-    }
-    deliver_until(b, now);
+    if (!b.clock.is_virtual) rest_if_quiet(b);
+    detail::clock_poll_busy();
 }
 
 bool clock_idle() {
@@ -173,6 +269,7 @@ bool event_queue(const Event& ev) {
     Clock& c = b.clock;
     if (c.queued >= kEventQueueSize) return false;
     queue_locked(c, ev);
+    detail::input_signal(b); // a resting program waits for its due time from now on
     return true;
 }
 
@@ -188,6 +285,7 @@ bool event_queue_batch(const Event* evs, size_t n, uint64_t* base_ms) {
         queue_locked(c, ev);
     }
     if (base_ms) *base_ms = now;
+    if (n > 0) detail::input_signal(b);
     return true;
 }
 
@@ -222,6 +320,7 @@ void event_apply(const Event& ev) {
                          std::strerror(errno));
         break;
     }
+    detail::input_signal(b);
 }
 
 } // namespace pc

@@ -15,6 +15,12 @@ namespace pc {
 
 // Idle: the input state has been read again and again with nothing due for this long.
 constexpr uint64_t kIdleAfterMs = 100;
+// Resting on the real clock: after this many input reads in a row with nothing new, a read
+// waits for input, for at most the slice. Every input wakes it at once; the slice only bounds
+// the wait, and doubles up to its limit while rest goes on (a wake-up costs CPU too).
+constexpr int kRestAfterPolls = 50;
+constexpr uint32_t kRestSliceMs = 5;
+constexpr uint32_t kRestSliceMaxMs = 40;
 
 // Milliseconds since the board booted.
 uint64_t clock_ms();
@@ -24,7 +30,11 @@ bool clock_is_virtual();
 void time_of_day(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths);
 // Waits ms milliseconds, delivering every event that falls due meanwhile.
 void delay(uint32_t ms);
-// An input read: delivers what is due and, on the virtual clock, moves time on by 1 ms.
+// An input read: delivers what is due and, on the virtual clock, moves time on by 1 ms. On the
+// real clock, after kRestAfterPolls reads in a row that found nothing new (no input, no
+// drawing), each read first rests until input arrives, an event falls due or the slice
+// passes (kRestSliceMs, growing to kRestSliceMaxMs), so that a program polling at rest sleeps
+// instead of spinning.
 void clock_poll();
 // True when input has been polled with nothing due for kIdleAfterMs.
 bool clock_idle();
@@ -51,5 +61,17 @@ bool event_queue_batch(const Event* evs, size_t n, uint64_t* base_ms);
 uint32_t events_pending();
 // Applies one event to the board now, as the hardware would.
 void event_apply(const Event& ev);
+// Milliseconds until the first queued event falls due: 0 when one is due, UINT64_MAX when
+// none is queued.
+uint64_t clock_next_due_ms();
+
+// The input count: bumped by every input that reaches the board (a delivery, a key, a pointer
+// move or button, a queued event).
+uint32_t input_seq();
+// Tells whoever rests on the board that something arrived: bumps the count and wakes them.
+void input_signal();
+// Waits until the input count differs from seen, for at most timeout_ms (any process of the
+// board may end the wait). True when it differs.
+bool input_wait(uint32_t seen, uint32_t timeout_ms);
 
 } // namespace pc

@@ -36,8 +36,13 @@ bool dos_valid_83(const char* name);
 // The board's default drive table: C: fixed on the creator's current directory, C: current.
 void drives_init(Board& b);
 constexpr int kCurrentDrive = -1; // drive_copy: whichever drive is current
+// The host directory of a drive that follows the host's current directory: the paths made on
+// it are relative, so that they always start from where the process is when they are used.
+constexpr char kHereHost[] = ".";
 // A copy of a drive's record (kCurrentDrive: the current drive, whose number goes to
-// *drive_out). False when the letter is out of range or not mapped.
+// *drive_out), from this process's copy of the table while no process has changed it. A drive
+// that follows the current directory has kHereHost as its host directory. False when the
+// letter is out of range or not mapped.
 bool drive_copy(int drive, Drive* out, int* drive_out = nullptr);
 // True for a floppy drive whose host directory is missing: no disk in it.
 bool drive_no_disk(const Drive& d);
@@ -62,6 +67,7 @@ inline bool canon_is_root(const CanonPath& c) {
 struct HostName {
     std::string host;
     char dos[kDosNameBytes];
+    uint8_t type; // what the listing says it is (a dirent d_type; DT_UNKNOWN when it cannot say)
 };
 // The entries of a host directory (all kinds, "." and ".." left out), sorted by host name, each
 // with its DOS name: its own upper-case name when that is a valid 8.3 name not taken by an
@@ -74,12 +80,16 @@ struct HostTarget {
     Drive drv;                 // the drive's record as the lookup found it
     char host[kHostPathBytes]; // the host path
     bool exists;               // the last name was found (always true for a root)
+    bool last_known;           // last holds the lstat of the host path (a name spelt exactly)
+    struct stat last;
 };
 // Canonical form, drive readiness and host lookup in one: 0 or the DOS error.
 int host_target(const char* path, HostLookup how, HostTarget* t);
 // The host path of a canonical path on a drive: 0 or the DOS error.
+// When last is given and the last name was found spelt exactly, *last gets its lstat and
+// *last_known is set.
 int host_lookup(const CanonPath& c, const Drive& d, HostLookup how, char* host, size_t size,
-                bool* exists);
+                bool* exists, struct stat* last = nullptr, bool* last_known = nullptr);
 
 // True when a host stat shows no owner write permission: DOS read-only.
 inline bool host_read_only(const struct stat& st) {

@@ -90,14 +90,26 @@ int target(const char* path, HostLookup how, HostTarget* t) {
     return detail::host_target(path, how, t);
 }
 
+// What check_file asks of a stat: 0 or the DOS error.
+int check_stat(const struct stat& st, bool writing) {
+    if (!S_ISREG(st.st_mode)) return kErrAccessDenied;
+    if (writing && detail::host_read_only(st)) return kErrAccessDenied;
+    return 0;
+}
+
 // The checks every use of an existing file makes: 0 or the DOS error. A broken link is not
 // found; anything but a regular file is refused; writing needs the owner's write bit.
 int check_file(const char* host, bool writing) {
     struct stat st {};
     if (::stat(host, &st) != 0) return kErrFileNotFound;
-    if (!S_ISREG(st.st_mode)) return kErrAccessDenied;
-    if (writing && detail::host_read_only(st)) return kErrAccessDenied;
-    return 0;
+    return check_stat(st, writing);
+}
+
+// The same checks on what the lookup saw of a target, when that already tells: a name that is
+// no link is what its lstat says, and only a link needs another look.
+int check_target(const HostTarget& t, bool writing) {
+    if (t.last_known && !S_ISLNK(t.last.st_mode)) return check_stat(t.last, writing);
+    return check_file(t.host, writing);
 }
 
 // Opens a host file that must stay a regular file, never blocking on the way: the fd, or -1
@@ -110,8 +122,8 @@ int open_regular(const char* host, int flags, bool writing, mode_t mode = 0) {
         ::close(fd);
         return fail(kErrAccessDenied);
     }
-    const int fl = ::fcntl(fd, F_GETFL);
-    if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) < 0) {
+    // Of the status flags only O_NONBLOCK was set: clearing them all clears it alone.
+    if (::fcntl(fd, F_SETFL, 0) < 0) {
         ::close(fd);
         return fail(kErrAccessDenied);
     }
@@ -171,7 +183,7 @@ int dos_open(const char* path, OpenMode mode, FileMode fm) {
     if (int err = target(path, HostLookup::Existing, &t)) return fail(err);
     const bool writing = mode != OpenMode::Read;
     if (writing && is_cdrom(t)) return fail(kErrAccessDenied);
-    if (int err = check_file(t.host, writing)) return fail(err);
+    if (int err = check_target(t, writing)) return fail(err);
     const int flags = mode == OpenMode::Read    ? O_RDONLY
                       : mode == OpenMode::Write ? O_WRONLY
                                                 : O_RDWR;

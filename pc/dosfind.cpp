@@ -5,8 +5,9 @@
 // makes it repeat a name (but for short aliases, which a deletion or a new name of the same
 // stem can renumber).
 //
-// Listing a directory means a stat of every entry, so the process keeps the listing of the
-// last directory it searched: find first always reads the directory afresh, find next reuses
+// A listing takes each entry's kind from the directory itself (a stat only for links and
+// entries the file system does not type), and the process keeps the listing of the last
+// directory it searched: find first always reads the directory afresh, find next reuses
 // the listing while the directory itself is unchanged, and every entry is looked at once more
 // on the host before it is answered. A whole listing therefore costs one pass over the
 // directory, not one per entry.
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,16 @@ bool stat_entry(const std::string& host, const char* name, uint8_t extra, uint32
     return true;
 }
 
+// An entry whose kind the listing gave: its name, place and host path, all a search needs
+// before it looks at the entry itself (attributes, size and time come from that look).
+void listed_entry(const std::string& host, const char* name, uint8_t extra, Entry* e) {
+    *e = Entry{};
+    set_name(e->name, name);
+    e->rank = kAfterName;
+    e->host = host;
+    e->extra = extra;
+}
+
 // The entries of a directory in search order, read afresh or (reuse) kept from the last time
 // while the directory is unchanged: 0, or the DOS error.
 int list_entries(const detail::CanonPath& dir, bool reuse, const std::vector<Entry>** out) {
@@ -175,7 +187,14 @@ int list_entries(const detail::CanonPath& dir, bool reuse, const std::vector<Ent
     for (const detail::HostName& n : names) {
         if (n.dos[0] == '\0') continue;
         const uint8_t hidden = n.host[0] == '.' ? kAttrHidden : 0;
-        if (stat_entry(base + "/" + n.host, n.dos, hidden, kAfterName, &e)) l.entries.push_back(e);
+        if (n.type == DT_REG || n.type == DT_DIR) {
+            // The listing says what it is: the look before the answer gives the rest.
+            listed_entry(base + "/" + n.host, n.dos, hidden, &e);
+            l.entries.push_back(e);
+        } else if (n.type == DT_LNK || n.type == DT_UNKNOWN) {
+            if (stat_entry(base + "/" + n.host, n.dos, hidden, kAfterName, &e))
+                l.entries.push_back(e);
+        } // FIFOs, sockets, devices: not on a DOS disk
     }
     std::sort(l.entries.begin() + static_cast<std::ptrdiff_t>(first), l.entries.end(),
               [](const Entry& a, const Entry& b) { return std::strcmp(a.name, b.name) < 0; });

@@ -5,11 +5,14 @@
 #include "pc/dospath.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace pc {
 
@@ -76,13 +79,15 @@ bool host_dir_names(const char* dir, std::vector<HostName>* out) {
     out->clear();
     DIR* d = ::opendir(dir);
     if (!d) return false;
-    std::vector<std::string> names;
+    std::vector<std::pair<std::string, uint8_t>> listed;
     while (const dirent* e = ::readdir(d)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        names.emplace_back(e->d_name);
+        listed.emplace_back(e->d_name, e->d_type);
     }
     ::closedir(d);
-    std::sort(names.begin(), names.end());
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::string> names(listed.size());
+    for (size_t i = 0; i < listed.size(); ++i) names[i] = std::move(listed[i].first);
 
     // Real 8.3 names first: the first of case twins in sorted order keeps its name.
     std::set<std::string> taken;
@@ -93,6 +98,7 @@ bool host_dir_names(const char* dir, std::vector<HostName>* out) {
         for (char& c : up) c = dos_upper(c);
         (*out)[i].host = names[i];
         (*out)[i].dos[0] = '\0';
+        (*out)[i].type = listed[i].second;
         if (dos_valid_83(up.c_str()) && taken.insert(up).second) {
             std::memcpy((*out)[i].dos, up.c_str(), up.size() + 1);
             needs_alias[i] = false;
@@ -116,8 +122,9 @@ bool host_dir_names(const char* dir, std::vector<HostName>* out) {
 }
 
 int host_lookup(const CanonPath& c, const Drive& d, HostLookup how, char* host, size_t size,
-                bool* exists) {
+                bool* exists, struct stat* last_st, bool* last_known) {
     *exists = true;
+    if (last_known) *last_known = false;
     size_t len = std::strlen(d.host);
     if (len == 0) return kErrNotReady;
     if (len >= size) return kErrPathNotFound;
@@ -142,6 +149,10 @@ int host_lookup(const CanonPath& c, const Drive& d, HostLookup how, char* host, 
         struct stat st {};
         if (host_append(host, size, &len, name) && ::lstat(host, &st) == 0) {
             if (!last && !is_dir(host)) return kErrPathNotFound;
+            if (last && last_st && last_known) {
+                *last_st = st;
+                *last_known = true;
+            }
             continue;
         }
         host[before] = '\0';
@@ -164,10 +175,12 @@ int host_lookup(const CanonPath& c, const Drive& d, HostLookup how, char* host, 
 }
 
 int host_target(const char* path, HostLookup how, HostTarget* t) {
+    t->last_known = false;
     if (int err = canon_path(path, false, &t->canon)) return err;
     if (!drive_copy(t->canon.drive, &t->drv)) return kErrInvalidDrive;
     if (drive_no_disk(t->drv)) return kErrNotReady;
-    return host_lookup(t->canon, t->drv, how, t->host, sizeof t->host, &t->exists);
+    return host_lookup(t->canon, t->drv, how, t->host, sizeof t->host, &t->exists, &t->last,
+                       &t->last_known);
 }
 
 } // namespace detail
@@ -175,9 +188,18 @@ int host_target(const char* path, HostLookup how, HostTarget* t) {
 int dos_host_path(const char* path, char* host, size_t size, HostLookup how) {
     detail::HostTarget t;
     if (int err = detail::host_target(path, how, &t)) return detail::fail(err);
-    const size_t n = std::strlen(t.host);
-    if (!host || n >= size) return detail::fail(kErrPathNotFound);
-    std::memcpy(host, t.host, n + 1);
+    // A path relative to the current directory is answered whole: callers keep it, change
+    // directory or hand it to another program.
+    char here[PATH_MAX] = "";
+    const char* rest = t.host;
+    if (t.drv.follows_cwd) {
+        if (!::realpath(detail::kHereHost, here)) return detail::fail(kErrPathNotFound);
+        rest += std::strlen(detail::kHereHost); // "" or "/NAME..."
+    }
+    const size_t lead = std::strlen(here), n = std::strlen(rest);
+    if (!host || lead + n >= size) return detail::fail(kErrPathNotFound);
+    std::memcpy(host, here, lead);
+    std::memcpy(host + lead, rest, n + 1);
     return 0;
 }
 

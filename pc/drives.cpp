@@ -6,6 +6,7 @@
 #include "pc/doserror.h"
 #include "pc/internal.h"
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -38,11 +39,57 @@ BiosDiskResult bios_fail(uint8_t status) {
     return {true, static_cast<uint16_t>(status << 8)};
 }
 
+// This process's copy of the board's drive table, good while the table's generation has not
+// moved: a lookup then takes neither the board's lock nor a look at the host. The board's name
+// and creator and the generation's random start tell one board from the next.
+struct TableCopy {
+    bool valid = false;
+    char board_name[kBoardNameBytes] = {};
+    int32_t creator_pid = 0;
+    uint32_t generation = 0;
+    uint8_t current = 0;
+    Drive drive[kDriveCount] = {};
+};
+TableCopy g_table;
+uint32_t g_boards_made = 0; // boards this process has set up, for their generations' starts
+
+// True when this process's copy is of board b at the given generation of its table.
+bool table_current(const Board& b, uint32_t generation) {
+    return g_table.valid && g_table.generation == generation &&
+           g_table.creator_pid == b.creator_pid &&
+           std::strncmp(g_table.board_name, b.name, sizeof g_table.board_name) == 0;
+}
+
+// The drive table as it stands, from the copy or copied afresh under the board's lock.
+const TableCopy& table(Board& b) {
+    if (table_current(b, b.drives.generation.load(std::memory_order_acquire))) return g_table;
+    detail::BoardLock lock(b);
+    g_table.valid = true;
+    std::memcpy(g_table.board_name, b.name, sizeof g_table.board_name);
+    g_table.creator_pid = b.creator_pid;
+    g_table.generation = b.drives.generation.load(std::memory_order_relaxed);
+    g_table.current = b.drives.current;
+    std::memcpy(g_table.drive, b.drives.drive, sizeof g_table.drive);
+    return g_table;
+}
+
+// Marks a change of the table, under the board's lock: every process's copy is stale.
+void table_changed(Board& b) {
+    b.drives.generation.fetch_add(1, std::memory_order_release);
+}
+
 } // namespace
 
 namespace detail {
 
 void drives_init(Board& b) {
+    // A start no earlier board of this name is likely to have had.
+    const uint64_t seed =
+        static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull ^
+        static_cast<uint64_t>(++g_boards_made) << 32 ^
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    b.drives.generation.store(static_cast<uint32_t>(seed ^ seed >> 32), std::memory_order_relaxed);
+    g_table.valid = false;
     b.drives.current = kDriveC;
     for (Drive& d : b.drives.drive) set_root(d);
     char here[PATH_MAX];
@@ -56,25 +103,24 @@ void drives_init(Board& b) {
 }
 
 bool drive_copy(int drive, Drive* out, int* drive_out) {
-    Board& b = board();
-    {
-        BoardLock lock(b);
-        if (drive == kCurrentDrive) drive = b.drives.current;
-        if (!drive_in_range(drive)) return false;
-        const Drive& d = b.drives.drive[drive];
-        if (d.type == static_cast<uint8_t>(DriveType::None)) return false;
-        std::memcpy(out, &d, sizeof d);
+    const TableCopy& t = table(board());
+    if (drive == kCurrentDrive) drive = t.current;
+    if (!drive_in_range(drive)) return false;
+    const Drive& d = t.drive[drive];
+    if (d.type == static_cast<uint8_t>(DriveType::None)) return false;
+    out->type = d.type;
+    out->follows_cwd = d.follows_cwd;
+    if (d.follows_cwd) {
+        // This process's current directory, whatever it is when the host path is used.
+        std::memcpy(out->host, kHereHost, sizeof kHereHost);
+    } else {
+        const size_t n = strnlen(d.host, sizeof out->host - 1);
+        std::memcpy(out->host, d.host, n);
+        out->host[n] = '\0';
     }
-    out->host[sizeof out->host - 1] = '\0';
-    out->cwd[sizeof out->cwd - 1] = '\0';
-    if (out->follows_cwd) {
-        // This process's current directory, as the host sees it now.
-        char here[PATH_MAX];
-        char real[PATH_MAX];
-        if (::getcwd(here, sizeof here) && ::realpath(here, real) &&
-            std::strlen(real) < sizeof out->host)
-            std::memcpy(out->host, real, std::strlen(real) + 1);
-    }
+    const size_t n = strnlen(d.cwd, sizeof out->cwd - 1);
+    std::memcpy(out->cwd, d.cwd, n);
+    out->cwd[n] = '\0';
     if (drive_out) *drive_out = drive;
     return true;
 }
@@ -104,6 +150,7 @@ bool drive_map(int drive, const char* host_dir, DriveType type) {
     d.follows_cwd = 0;
     std::memcpy(d.host, real, std::strlen(real) + 1);
     set_root(d);
+    table_changed(b);
     return true;
 }
 
@@ -116,6 +163,7 @@ void drive_unmap(int drive) {
     d.follows_cwd = 0;
     d.host[0] = '\0';
     set_root(d);
+    table_changed(b);
 }
 
 DriveType drive_type(int drive) {
@@ -125,9 +173,7 @@ DriveType drive_type(int drive) {
 }
 
 int dos_getdrive() {
-    Board& b = board();
-    detail::BoardLock lock(b);
-    return b.drives.current;
+    return table(board()).current;
 }
 
 int dos_setdrive(int drive) {
@@ -135,6 +181,7 @@ int dos_setdrive(int drive) {
     Board& b = board();
     detail::BoardLock lock(b);
     b.drives.current = static_cast<uint8_t>(drive);
+    table_changed(b);
     return 0;
 }
 
@@ -185,6 +232,7 @@ int dos_chdir(const char* path) {
     if (live.type == static_cast<uint8_t>(DriveType::None)) return detail::fail(kErrInvalidDrive);
     const char* rest = c.text + 2; // "\DIR\SUB" or "\"
     std::memcpy(live.cwd, rest, std::strlen(rest) + 1);
+    table_changed(b);
     return 0;
 }
 

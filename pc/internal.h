@@ -25,5 +25,10 @@ bool bios_key_push_locked(Board& b, uint16_t code);
 bool console_key_push_locked(Board& b, uint16_t code);
 // CLOCK_MONOTONIC in nanoseconds.
 uint64_t wall_ns();
+// Tells the programs resting on the board that input arrived (bumps input_seq, wakes them);
+// with or without the lock held.
+void input_signal(Board& b);
+// An input read that never rests: for a caller that waits on something else (the console).
+void clock_poll_busy();
 
 } // namespace pc::detail

@@ -33,15 +33,18 @@ bool is_extended(uint16_t code) {
 
 // The console's input (text mode): the process's standard input, as a terminal sends it.
 
-constexpr int kEscWaitMs = 25;      // how long the rest of an escape sequence may take
-constexpr int kConsoleStepMs = 1;   // a waiting getch looks at the console this often
-constexpr size_t kUnreadBytes = 32; // bytes read ahead and not yet handed out
+constexpr int kEscWaitMs = 25;         // how long the rest of an escape sequence may take
+constexpr int kConsoleStepMs = 1;      // a waiting getch looks at the console this often
+constexpr int kConsoleRestStepMs = 15; // the same on the real clock: the console's input wakes
+                                       // it at once, the step only delivers what fell due
+constexpr size_t kUnreadBytes = 32;    // bytes read ahead and not yet handed out
 constexpr size_t kUtf8SequenceMaxBytes = 4;
 constexpr char kTermBackspace = 0x7F; // the terminal's Backspace (its erase character)
 constexpr int kConsoleNone = -1;      // nothing arrived in time
 constexpr int kConsoleClosed = -2;    // end of input
 
 uint8_t g_unread[kUnreadBytes];
+int g_empty_kbhits = 0; // kbhit's asks in a row that found nothing (real clock, text mode)
 size_t g_unread_n = 0;
 
 // Puts bytes back in front of what is still unread.
@@ -69,8 +72,12 @@ int console_byte(int wait_ms) {
     }
     if (wait_ms >= 0) {
         if (!console_ready(wait_ms)) return kConsoleNone;
-    } else {
+    } else if (clock_is_virtual()) {
         while (!console_ready(kConsoleStepMs)) clock_poll();
+    } else {
+        // On the real clock the wait sleeps in poll(), which the console's input ends at once;
+        // the reads between the steps must not rest on the board instead.
+        while (!console_ready(kConsoleRestStepMs)) detail::clock_poll_busy();
     }
     uint8_t c;
     for (;;) {
@@ -166,6 +173,7 @@ bool bios_key_push_locked(Board& b, uint16_t code) {
     if (k.count >= kKeyBufferSize) return false;
     k.buf[(k.head + k.count) % kKeyBufferSize] = code;
     ++k.count;
+    input_signal(b);
     return true;
 }
 
@@ -185,6 +193,7 @@ bool console_key_push_locked(Board& b, uint16_t code) {
     if (c.count + n > kConsoleInBytes) return false;
     for (size_t i = 0; i < n; ++i)
         c.buf[(c.head + c.count++) % kConsoleInBytes] = static_cast<uint8_t>(bytes[i]);
+    input_signal(b);
     return true;
 }
 
@@ -209,7 +218,7 @@ uint16_t key_read() {
             }
         }
         if (!clock_is_virtual()) {
-            delay(1);
+            clock_poll(); // delivers what fell due; rests on the board once nothing comes
             continue;
         }
         // With nothing queued, give whoever queues input a moment of wall time instead of
@@ -269,8 +278,19 @@ int getch() {
 bool kbhit() {
     if (g_pending_scan >= 0) return true;
     if (video_mode() != kModeText) return key_waiting();
-    clock_poll();
-    return console_ready(0);
+    if (clock_is_virtual()) {
+        clock_poll();
+        return console_ready(0);
+    }
+    // On the real clock a run of empty asks waits a little in poll(), which the console's
+    // input ends at once, rather than spinning.
+    detail::clock_poll_busy();
+    if (console_ready(g_empty_kbhits < kRestAfterPolls ? 0 : static_cast<int>(kRestSliceMs))) {
+        g_empty_kbhits = 0;
+        return true;
+    }
+    if (g_empty_kbhits < kRestAfterPolls) ++g_empty_kbhits;
+    return false;
 }
 
 bool key_push(uint16_t code) {
@@ -283,6 +303,7 @@ void key_set_shift(uint8_t flags) {
     Board& b = board();
     detail::BoardLock lock(b);
     b.kbd.shift = flags;
+    detail::input_signal(b);
 }
 
 } // namespace pc

@@ -45,8 +45,8 @@ void key_flush();
 // terminal's escape sequences into extended keys (Del 0x7F gives Backspace 8, a line feed
 // gives Enter 13) and a UTF-8 character into its code page 437 byte ('?' when the code page
 // has not got it; a byte that starts no UTF-8 sequence passes as it is). While it waits on the
-// console it reads the input state every millisecond, so the clock moves. -1 once the
-// console's input has ended.
+// console it reads the input state every millisecond, so the clock moves (on the real clock
+// it sleeps on the console between reads 15 ms apart). -1 once the console's input has ended.
 int getch();
 // Whether getch would answer at once.
 bool kbhit();

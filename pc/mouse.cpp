@@ -48,6 +48,7 @@ uint16_t mouse_reset() {
     m.y = static_cast<int16_t>((m.min_y + m.max_y + 1) / 2);
     m.hide = -1;
     std::memset(m.presses, 0, sizeof m.presses);
+    m.latched = 0;
     m.custom_shape = 0;
     m.hot_x = m.hot_y = 0;
     b.video.changes.fetch_add(1, std::memory_order_relaxed);
@@ -78,7 +79,10 @@ void mouse_state(int16_t& buttons, int16_t& x, int16_t& y) {
         return;
     }
     detail::BoardLock lock(b);
-    buttons = static_cast<int16_t>(b.mouse.buttons);
+    // A press is reported down by the first read after it even when its release came before
+    // that read, so a quick click is never missed by a loop that samples the buttons.
+    buttons = static_cast<int16_t>(b.mouse.buttons | b.mouse.latched);
+    b.mouse.latched = 0;
     x = b.mouse.x;
     y = b.mouse.y;
 }
@@ -98,6 +102,8 @@ uint16_t mouse_presses(int button) {
     detail::BoardLock lock(b);
     uint16_t n = b.mouse.presses[button];
     b.mouse.presses[button] = 0;
+    // The presses counted here have been seen: a later status read must not report them again.
+    b.mouse.latched = static_cast<uint16_t>(b.mouse.latched & ~(1u << button));
     return n;
 }
 
@@ -139,15 +145,19 @@ void mouse_hw_move_locked(Board& b, int x, int y) {
     b.mouse.x = clamp16(x, b.mouse.min_x, b.mouse.max_x);
     b.mouse.y = clamp16(y, b.mouse.min_y, b.mouse.max_y);
     b.video.changes.fetch_add(1, std::memory_order_relaxed);
+    input_signal(b);
 }
 
 void mouse_hw_button_locked(Board& b, int button, bool down) {
     if (!valid_button(button)) return;
     uint16_t bit = static_cast<uint16_t>(1u << button);
-    if (down && !(b.mouse.buttons & bit) && b.mouse.presses[button] < UINT16_MAX)
-        ++b.mouse.presses[button];
+    if (down && !(b.mouse.buttons & bit)) {
+        if (b.mouse.presses[button] < UINT16_MAX) ++b.mouse.presses[button];
+        b.mouse.latched = static_cast<uint16_t>(b.mouse.latched | bit);
+    }
     b.mouse.buttons =
         static_cast<uint16_t>(down ? (b.mouse.buttons | bit) : (b.mouse.buttons & ~bit));
+    input_signal(b);
 }
 
 } // namespace detail

@@ -13,11 +13,14 @@ uint16_t mouse_reset();
 void mouse_show();
 // Hide (AX=0002h): lowers the hide counter.
 void mouse_hide();
-// Get state (AX=0003h): buttons and position. Moves the virtual clock on (an input read).
+// Get state (AX=0003h): buttons and position. A press since the last read shows as down even
+// when the button is up again. Moves the virtual clock on (an input read); on the real clock a
+// run of reads with nothing new rests a few ms until input comes (see clock_poll).
 void mouse_state(int16_t& buttons, int16_t& x, int16_t& y);
 // Moves the pointer (AX=0004h), kept inside the range.
 void mouse_set_pos(int x, int y);
-// Press count of one button since the last such call for it, which resets it (AX=0005h).
+// Press count of one button since the last such call for it, which resets it (AX=0005h). The
+// presses it counts are seen: the next state read no longer reports them.
 uint16_t mouse_presses(int button);
 // Defines the graphics pointer (AX=0009h): hot spot and 16 AND words then 16 XOR words.
 void mouse_set_shape(int hot_x, int hot_y, const uint16_t* masks);
@@ -27,7 +30,8 @@ bool mouse_visible();
 
 // Hardware side: the pointer moved to an absolute place (kept inside the range).
 void mouse_hw_move(int x, int y);
-// Hardware side: a button went down or up; a press counts only on a change to down.
+// Hardware side: a button went down or up; a press counts only on a change to down, and is
+// latched until a state read or the button's press count has seen it.
 void mouse_hw_button(int button, bool down);
 
 } // namespace pc

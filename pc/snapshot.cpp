@@ -10,10 +10,15 @@
 #include "pc/board.h"
 #include "pc/console_font.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <png.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace pc {
 
@@ -77,6 +82,42 @@ Picture render_text(const Video& v) {
         }
     }
     return pic;
+}
+
+// out[i] = in[i] & 0x0F for n bytes, one byte at a time.
+void keep_colour_bits_plain(const uint8_t* in, uint8_t* out, size_t n) {
+    for (size_t i = 0; i < n; ++i) out[i] = in[i] & kColourMask;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same 128 bytes at a time with 32-byte vector ands (stores as wide as memcpy's).
+__attribute__((target("avx2"))) void keep_colour_bits_avx2(const uint8_t* in, uint8_t* out,
+                                                           size_t n) {
+    constexpr size_t kStepBytes = 128;
+    const __m256i mask = _mm256_set1_epi8(kColourMask);
+    size_t i = 0;
+    for (; i + kStepBytes <= n; i += kStepBytes) {
+        const auto* src = reinterpret_cast<const __m256i*>(in + i);
+        auto* dst = reinterpret_cast<__m256i*>(out + i);
+        const __m256i a = _mm256_loadu_si256(src), b = _mm256_loadu_si256(src + 1);
+        const __m256i c = _mm256_loadu_si256(src + 2), d = _mm256_loadu_si256(src + 3);
+        _mm256_storeu_si256(dst, _mm256_and_si256(a, mask));
+        _mm256_storeu_si256(dst + 1, _mm256_and_si256(b, mask));
+        _mm256_storeu_si256(dst + 2, _mm256_and_si256(c, mask));
+        _mm256_storeu_si256(dst + 3, _mm256_and_si256(d, mask));
+    }
+    keep_colour_bits_plain(in + i, out + i, n - i);
+}
+#endif
+
+// out[i] = in[i] & 0x0F for n bytes at the widest vectors this processor has; in and out are
+// the same buffer or do not overlap.
+void keep_colour_bits(const uint8_t* in, uint8_t* out, size_t n) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return keep_colour_bits_avx2(in, out, n);
+#endif
+    keep_colour_bits_plain(in, out, n);
 }
 
 void png_error_jump(png_structp png, png_const_charp) {
@@ -168,17 +209,52 @@ bool png_read_pass(FILE* f, PngHeader& hdr, uint8_t* pixels) {
 } // namespace
 
 Picture snapshot_picture() {
+    Picture pic;
+    snapshot_picture_into(pic);
+    return pic;
+}
+
+void snapshot_picture_into(Picture& pic) {
     // No lock: drawing writes the plane without one too, so the picture is simply what the
     // screen holds at this moment (a frame being drawn shows half drawn, as on the monitor).
     const Video& v = board().video;
     switch (v.mode) {
     case kModeGraphics: {
-        Picture pic = black_picture(kScreenWidthPx, kScreenHeightPx);
-        for (size_t i = 0; i < pic.pixels.size(); ++i) pic.pixels[i] = v.plane[i] & kColourMask;
-        return pic;
+        constexpr size_t kPlaneBytes = sizeof v.plane;
+        pic.width_px = kScreenWidthPx;
+        pic.height_px = kScreenHeightPx;
+        if (pic.pixels.size() != kPlaneBytes) {
+            // A new buffer is filled by the copy itself rather than zeroed first.
+            pic.pixels.assign(v.plane, v.plane + kPlaneBytes);
+            keep_colour_bits(pic.pixels.data(), pic.pixels.data(), kPlaneBytes);
+        } else {
+            keep_colour_bits(v.plane, pic.pixels.data(), kPlaneBytes);
+        }
+        return;
     }
-    case kModeText: return render_text(v);
-    default: return black_picture(kScreenWidthPx, kScreenHeightPx);
+    case kModeText: pic = render_text(v); return;
+    default: pic = black_picture(kScreenWidthPx, kScreenHeightPx); return;
+    }
+}
+
+void snapshot_rect_into(Picture& pic, int x, int y, int w, int h) {
+    if (pic.width_px != kScreenWidthPx || pic.height_px != kScreenHeightPx ||
+        pic.pixels.size() != sizeof board().video.plane)
+        return;
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = static_cast<int>(std::min<int64_t>(int64_t{x} + w, kScreenWidthPx));
+    const int y1 = static_cast<int>(std::min<int64_t>(int64_t{y} + h, kScreenHeightPx));
+    if (x1 <= x0 || y1 <= y0) return;
+    const uint8_t* plane = board().video.plane;
+    uint8_t* out = pic.pixels.data();
+    if (x0 == 0 && x1 == kScreenWidthPx) { // whole rows lie end to end
+        const size_t from = size_t(y0) * kScreenWidthPx;
+        keep_colour_bits(plane + from, out + from, size_t(y1 - y0) * kScreenWidthPx);
+        return;
+    }
+    for (int row = y0; row < y1; ++row) {
+        const size_t from = size_t(row) * kScreenWidthPx + size_t(x0);
+        keep_colour_bits(plane + from, out + from, size_t(x1 - x0));
     }
 }
 

@@ -20,6 +20,13 @@ struct Picture {
 // with the console font (pc/console_font.h): foreground attr & 0x0F, background bits 4-6, the
 // cursor as an underline on rows 14-15 of its cell; a mode other than 0x12 and 3 is black.
 Picture snapshot_picture();
+// The same into pic, reusing its pixels' storage when it already has the size: what a monitor
+// that shows frame after frame calls.
+void snapshot_picture_into(Picture& pic);
+// Copies the pixels x..x+w-1 of rows y..y+h-1 of the graphics plane into a graphics picture
+// (640x480, as snapshot_picture_into made it), cut to the screen; a picture of another size is
+// left alone.
+void snapshot_rect_into(Picture& pic, int x, int y, int w, int h);
 // Writes a picture as an indexed PNG (bit depth 4, the palette above). False, with errno, when
 // it cannot; no partial file is left then.
 bool picture_write_png(const Picture& pic, const char* host_path);

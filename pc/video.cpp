@@ -4,6 +4,7 @@
 #include "pc/console.h"
 #include "pc/internal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,20 @@ namespace pc {
 namespace {
 
 constexpr size_t kProcStatBytes = 1024; // the start of /proc/self/stat, past the tty field
+
+constexpr int kRowsPerWord = 32; // rows of the plane a word of the dirty record holds
+
+// Marks rows from..to (both on the screen, from <= to) as drawn. Release: a monitor that takes
+// the marks sees the pixels drawn before them.
+void mark_rows(Video& v, int from, int to) {
+    for (int word = from / kRowsPerWord; word <= to / kRowsPerWord; ++word) {
+        const int base = word * kRowsPerWord;
+        const int lo = std::max(from, base) - base;
+        const int hi = std::min(to, base + kRowsPerWord - 1) - base;
+        const uint32_t upto = hi == kRowsPerWord - 1 ? ~0u : (1u << (hi + 1)) - 1u;
+        v.dirty_rows[word].fetch_or(upto & ~((1u << lo) - 1u), std::memory_order_release);
+    }
+}
 
 void clear_text(Video& v) {
     for (int i = 0; i < kTextScreenBytes; i += 2) {
@@ -87,7 +102,8 @@ bool video_set_mode(uint8_t mode) {
         v.gc_write_mode = 0;
         v.gc_bit_mask = 0xFF;
         detail::mouse_fit_range(b);
-        v.changes.fetch_add(1, std::memory_order_relaxed);
+        mark_rows(v, 0, kScreenHeightPx - 1);
+        v.changes.fetch_add(1, std::memory_order_release);
     }
     if (mode == kModeText && !mark_console_reset(b.console_rdev))
         b.video.text_resets.fetch_add(1, std::memory_order_relaxed);
@@ -104,7 +120,28 @@ uint8_t video_read_pixel(int x, int y) {
 }
 
 void video_touch() {
-    board().video.changes.fetch_add(1, std::memory_order_relaxed);
+    Video& v = board().video;
+    mark_rows(v, 0, kScreenHeightPx - 1);
+    v.changes.fetch_add(1, std::memory_order_release);
+}
+
+void video_touch_rect(int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    const int64_t x2 = int64_t{x} + w - 1, y2 = int64_t{y} + h - 1;
+    if (x2 < 0 || y2 < 0 || x >= kScreenWidthPx || y >= kScreenHeightPx) return;
+    Video& v = board().video;
+    mark_rows(v, std::max(y, 0), static_cast<int>(std::min<int64_t>(y2, kScreenHeightPx - 1)));
+    v.changes.fetch_add(1, std::memory_order_release);
+}
+
+bool video_take_dirty(uint32_t (&rows)[kDirtyRowWords]) {
+    Video& v = board().video;
+    uint32_t any = 0;
+    for (int i = 0; i < kDirtyRowWords; ++i) {
+        rows[i] = v.dirty_rows[i].exchange(0, std::memory_order_acquire);
+        any |= rows[i];
+    }
+    return any != 0;
 }
 
 void video_gc(uint8_t write_mode, uint8_t bit_mask) {

@@ -8,6 +8,7 @@
 #include "toolkit/internal.h"
 #include "toolkit/mouse.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -89,6 +90,7 @@ void text(int x, int y, int c, const char* txt) {
     const uint8_t colour = static_cast<uint8_t>(c & kColourBits);
     uint8_t* plane = pc::video_plane();
     bool wrote = false;
+    int64_t first_row = kMaxY, last_row = 0; // the rows written, once wrote is set
     bool masked = false;
     uint8_t last_mask = 0;
 
@@ -110,6 +112,8 @@ void text(int x, int y, int c, const char* txt) {
             if (pen_x >= 0 && pen_x + kGlyphColumns <= kWidthPx) {
                 blend_row(plane + row * kWidthPx + pen_x, bits, colour);
                 wrote = true;
+                first_row = std::min(first_row, row);
+                last_row = std::max(last_row, row);
                 continue;
             }
             // Near the edges of the screen, pixel by pixel.
@@ -119,12 +123,16 @@ void text(int x, int y, int c, const char* txt) {
                 if (px < 0 || px > kMaxX) continue;
                 plane[row * kWidthPx + px] = colour;
                 wrote = true;
+                first_row = std::min(first_row, row);
+                last_row = std::max(last_row, row);
             }
         }
         pen_x += metric & kAdvanceBits;
     }
     pc::video_gc(kWriteModeColour, masked ? last_mask : pc::board().video.gc_bit_mask);
-    if (wrote) pc::video_touch();
+    if (wrote)
+        pc::video_touch_rect(0, static_cast<int>(first_row), static_cast<int>(kWidthPx),
+                             static_cast<int>(last_row - first_row + 1));
     mouse_on();
 }
 

@@ -7,9 +7,13 @@
 #include "toolkit/mouse.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -25,6 +29,8 @@ constexpr uint8_t kAllBits = 0xFF;
 constexpr uint8_t kLeftPixelBit = 0x80; // bit of the leftmost pixel of an 8-pixel group
 constexpr int kGroupShift = 3;          // 8 pixels a video-memory byte
 constexpr int kGroupLastPx = 7;
+constexpr int64_t kBlendBytes = 16;        // image bytes one blend step takes
+constexpr uint32_t kBlendAllBits = 0xFFFF; // a step's byte mask, one bit a byte
 
 // Shading of bony's frame by state: light for top and left, dark for bottom and right.
 struct Bevel {
@@ -45,16 +51,33 @@ struct Pass {
     uint8_t mask;
     bool mask_set;
     bool wrote;
+    int64_t left, top, right, bottom; // what it wrote, on the screen, once wrote is set
 };
 
 Pass pass_begin() {
-    return {pc::video_plane(), 0, false, false};
+    return {pc::video_plane(), 0, false, false, 0, 0, 0, 0};
 }
 
-// Leaves write mode 2 with the last mask, and tells the monitor when pixels changed.
+// Records that the pass wrote pixels within x1..x2 of rows y1..y2 (all on the screen).
+void wrote(Pass& p, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    if (!p.wrote) {
+        p.left = x1, p.top = y1, p.right = x2, p.bottom = y2;
+        p.wrote = true;
+        return;
+    }
+    p.left = std::min(p.left, x1);
+    p.top = std::min(p.top, y1);
+    p.right = std::max(p.right, x2);
+    p.bottom = std::max(p.bottom, y2);
+}
+
+// Leaves write mode 2 with the last mask, and tells the monitor what pixels changed.
 void pass_end(const Pass& p) {
     pc::video_gc(kWriteModeColour, p.mask_set ? p.mask : pc::board().video.gc_bit_mask);
-    if (p.wrote) pc::video_touch();
+    if (p.wrote)
+        pc::video_touch_rect(static_cast<int>(p.left), static_cast<int>(p.top),
+                             static_cast<int>(p.right - p.left + 1),
+                             static_cast<int>(p.bottom - p.top + 1));
 }
 
 void set_mask(Pass& p, uint8_t mask) {
@@ -84,7 +107,7 @@ void put(Pass& p, int64_t x, int64_t y, int c) {
     set_mask(p, pixel_mask(x));
     if (!on_screen(x, y)) return;
     p.plane[y * kWidthPx + x] = static_cast<uint8_t>(c & kColourBits);
-    p.wrote = true;
+    wrote(p, x, y, x, y);
 }
 
 // Row y from x1 to x2, both included; nothing when x2 < x1.
@@ -95,7 +118,7 @@ void span(Pass& p, int64_t x1, int64_t y, int64_t x2, int c) {
     int64_t from = std::max<int64_t>(x1, 0), to = std::min(x2, kMaxX);
     if (from > to) return;
     std::memset(p.plane + y * kWidthPx + from, c & kColourBits, static_cast<size_t>(to - from + 1));
-    p.wrote = true;
+    wrote(p, from, y, to, y);
 }
 
 // Column x from y1 + 1 to y2: the adapter steps down a row before each write.
@@ -103,10 +126,9 @@ void column(Pass& p, int64_t x, int64_t y1, int64_t y2, int c) {
     set_mask(p, pixel_mask(x));
     if (x < 0 || x > kMaxX) return;
     int64_t from = std::max<int64_t>(y1 + 1, 0), to = std::min(y2, kMaxY);
-    for (int64_t y = from; y <= to; ++y) {
+    for (int64_t y = from; y <= to; ++y)
         p.plane[y * kWidthPx + x] = static_cast<uint8_t>(c & kColourBits);
-        p.wrote = true;
-    }
+    if (from <= to) wrote(p, x, from, x, to);
 }
 
 // Rows y1..y2 of x1..x2; only the rows on the screen are visited. Rows that span the whole
@@ -119,7 +141,7 @@ void fill(Pass& p, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int c) {
     if (x1 <= 0 && x2 >= kMaxX) {
         std::memset(p.plane + from * kWidthPx, c & kColourBits,
                     static_cast<size_t>((to - from + 1) * kWidthPx));
-        p.wrote = true;
+        wrote(p, 0, from, kMaxX, to);
         return;
     }
     for (int64_t y = from; y <= to; ++y) span(p, x1, y, x2, c);
@@ -155,8 +177,10 @@ Line line_begin(int x1, int y1, int x2, int y2) {
 }
 
 // Both ends on the screen, so every pixel between is: the walk runs over plane offsets without
-// clipping and chooses each step without a branch.
-void walk_on_screen(Pass& p, Line& l, int c) {
+// clipping and chooses each step without a branch. The pixels lie in the ends' rectangle.
+void walk_on_screen(Pass& p, Line& l, int x2, int y2, int c) {
+    wrote(p, std::min<int64_t>(l.x, x2), std::min<int64_t>(l.y, y2), std::max<int64_t>(l.x, x2),
+          std::max<int64_t>(l.y, y2));
     const int64_t straight_offset = l.x_major ? l.sx : l.sy * kWidthPx;
     const int64_t diagonal_offset = l.sx + l.sy * kWidthPx;
     const uint8_t colour = static_cast<uint8_t>(c & kColourBits);
@@ -167,7 +191,6 @@ void walk_on_screen(Pass& p, Line& l, int c) {
         offset += straight_step ? straight_offset : diagonal_offset;
         l.d += straight_step ? l.straight : l.diagonal;
     }
-    p.wrote = true;
 }
 
 // A coordinate that has left the screen on the side it is moving to (or does not move at all)
@@ -195,6 +218,56 @@ void walk_clipped(Pass& p, Line& l, int c) {
     }
 }
 
+// The columns of a row that a blend wrote, first..last; empty when first > last.
+struct RowSpan {
+    int64_t first, last;
+};
+
+// Takes in a span of a row's bitmask of written bytes that starts at column at.
+void span_add(RowSpan& s, uint32_t bits, int64_t at) {
+    if (bits == 0) return;
+    if (s.first > s.last) s.first = at + std::countr_zero(bits);
+    s.last = at + (31 - std::countl_zero(bits));
+}
+
+// Writes every byte of src[0..n) but the skip value into dst as its low four bits; answers the
+// columns written. Sixteen bytes at a time: a compare with the skip value chooses, byte by
+// byte, the plane's own byte or the image's.
+RowSpan blend_row(uint8_t* dst, const uint8_t* src, int64_t n, uint8_t skip) {
+    RowSpan s{0, -1};
+    int64_t i = 0;
+#if defined(__SSE2__)
+    const __m128i skip16 = _mm_set1_epi8(static_cast<char>(skip));
+    const __m128i low16 = _mm_set1_epi8(kColourBits);
+    for (; i + kBlendBytes <= n; i += kBlendBytes) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i keep = _mm_cmpeq_epi8(px, skip16);
+        const auto bits = static_cast<uint32_t>(~_mm_movemask_epi8(keep) & kBlendAllBits);
+        if (bits == 0) continue;
+        auto* at = reinterpret_cast<__m128i*>(dst + i);
+        const __m128i old = _mm_loadu_si128(at);
+        const __m128i colour = _mm_and_si128(px, low16);
+        _mm_storeu_si128(at,
+                         _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, colour)));
+        span_add(s, bits, i);
+    }
+#endif
+    for (; i < n; ++i) {
+        if (src[i] == skip) continue;
+        dst[i] = static_cast<uint8_t>(src[i] & kColourBits);
+        if (s.first > s.last) s.first = i;
+        s.last = i;
+    }
+    return s;
+}
+
+// The index of the last byte of an image that is not the skip value, or -1.
+int64_t last_drawn(const uint8_t* src, int64_t n, uint8_t skip) {
+    for (int64_t i = n - 1; i >= 0; --i)
+        if (src[i] != skip) return i;
+    return -1;
+}
+
 } // namespace
 
 void igraph(unsigned char mde) {
@@ -210,11 +283,20 @@ void ppixel(int x, int y, int c) {
 void pimage(int x, int y, int w, int h, const uint8_t* src, uint8_t skip) {
     if (src == nullptr || w <= 0 || h <= 0) return;
     Pass p = pass_begin();
-    for (int r = 0; r < h; ++r)
-        for (int c = 0; c < w; ++c) {
-            const uint8_t px = src[r * w + c];
-            if (px != skip) put(p, int64_t{x} + c, int64_t{y} + r, px);
-        }
+    // The adapter is left with the mask of the last pixel drawn, on the screen or not.
+    const int64_t last = last_drawn(src, int64_t{w} * h, skip);
+    if (last >= 0) set_mask(p, pixel_mask(int64_t{x} + last % w));
+    // Only the columns and rows on the screen are visited.
+    const int64_t c0 = std::max<int64_t>(0, -int64_t{x});
+    const int64_t c1 = std::min<int64_t>(w, kWidthPx - x);
+    const int64_t r0 = std::max<int64_t>(0, -int64_t{y});
+    const int64_t r1 = std::min<int64_t>(h, kMaxY + 1 - y);
+    for (int64_t r = r0; r < r1 && c0 < c1; ++r) {
+        const int64_t left = int64_t{x} + c0, row = int64_t{y} + r;
+        const RowSpan s =
+            blend_row(p.plane + row * kWidthPx + left, src + r * w + c0, c1 - c0, skip);
+        if (s.first <= s.last) wrote(p, left + s.first, row, left + s.last, row);
+    }
     pass_end(p);
 }
 
@@ -235,7 +317,7 @@ void xline(int x1, int y1, int x2, int y2, int c) {
     Pass p = pass_begin();
     Line line = line_begin(x1, y1, x2, y2);
     if (on_screen(x1, y1) && on_screen(x2, y2))
-        walk_on_screen(p, line, c);
+        walk_on_screen(p, line, x2, y2, c);
     else
         walk_clipped(p, line, c);
     set_mask(p, pixel_mask(x2)); // the last pixel, even when the walk stopped off the screen

@@ -403,6 +403,9 @@ TEST_F(TerminalTest, CloseEndsAProgramThatWaitsAndItsChildren) {
         {"sleep 100 & echo $!; wait"},
         {"trap '' HUP; sleep 100 & echo $!; wait"}, // deaf to the hang-up: killed
         {"exec sleep 100"},
+        // job control: the child runs in a process group of its own, still of the session
+        {"set -m; sleep 100 & echo $!; wait"},
+        {"set -m; trap '' HUP; (trap '' HUP; exec sleep 100) & echo $!; wait"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -422,6 +425,7 @@ TEST_F(TerminalTest, CloseEndsAProgramThatWaitsAndItsChildren) {
         if (sleeper > 0) {
             EXPECT_TRUE(process_ended(sleeper)) << "pid " << sleeper;
         }
+        EXPECT_EQ(1, term_.proc_scans) << "ending a session looks at /proc once";
         EXPECT_EQ(-1, term_.master_fd);
         EXPECT_FALSE(machine::term_pump(term_, 0));
         term_ = machine::Terminal{};
@@ -430,10 +434,26 @@ TEST_F(TerminalTest, CloseEndsAProgramThatWaitsAndItsChildren) {
 
 TEST_F(TerminalTest, CloseTwiceAndCloseOfANeverOpenedConsoleAreHarmless) {
     machine::term_close(term_);
+    EXPECT_EQ(0, term_.proc_scans);
     run("true");
     machine::term_close(term_);
     machine::term_close(term_);
     EXPECT_EQ(-1, term_.master_fd);
+    EXPECT_EQ(1, term_.proc_scans) << "a closed console is not looked for again";
+}
+
+// A member that left the session's process group and outlived the interpreter is still
+// ended, and so is what the group starts while the close waits.
+TEST_F(TerminalTest, CloseEndsAMemberOutsideTheGroupAfterTheInterpreterEnded) {
+    start("set -m; (trap '' HUP; exec sleep 100) & echo $!");
+    ASSERT_TRUE(pump_to_end());
+    pid_t sleeper = static_cast<pid_t>(std::atol(row_text(0).c_str()));
+    ASSERT_GT(sleeper, 0) << screen_text();
+    ASSERT_EQ(0, kill(sleeper, 0)) << "the member lives on after the interpreter";
+    ASSERT_NE(getpgid(sleeper), term_.child) << "the member has a process group of its own";
+    machine::term_close(term_);
+    EXPECT_TRUE(process_ended(sleeper)) << "pid " << sleeper;
+    EXPECT_EQ(1, term_.proc_scans);
 }
 
 TEST_F(TerminalTest, MuchOutputIsShownToItsLastLine) {

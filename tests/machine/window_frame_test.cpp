@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -194,6 +196,131 @@ TEST(WindowFrame, ThePaletteBecomesTheWindowsPixels) {
                                         0xDEADBEEF, 0xDEADBEEF, 0x0000AA,   0xAAAAAA,
                                         0x555555,   0xFF5555,   0xDEADBEEF, 0xDEADBEEF};
     EXPECT_EQ(out, want);
+}
+
+constexpr uint32_t kUnwritten = 0xDEADBEEF;
+
+// A picture of every colour in an irregular pattern, some pixels with a stray high nibble.
+pc::Picture busy_picture(int w, int h) {
+    pc::Picture pic;
+    pic.width_px = w;
+    pic.height_px = h;
+    pic.pixels.resize(size_t(w) * size_t(h));
+    for (size_t i = 0; i < pic.pixels.size(); ++i)
+        pic.pixels[i] = uint8_t((i * 7 + i / 13) % 16 | (i % 5 == 0 ? 0x30 : 0));
+    return pic;
+}
+
+// What a window of out_w x out_h shows of the picture at the view, pixel by pixel.
+std::vector<uint32_t> expected_window(const pc::Picture& pic, const machine::View& v, int out_w,
+                                      int out_h) {
+    const machine::PixelTable table = machine::pixel_table_xrgb();
+    std::vector<uint32_t> out(size_t(out_w) * size_t(out_h), kUnwritten);
+    for (int wy = 0; wy < out_h; ++wy)
+        for (int wx = 0; wx < out_w; ++wx) {
+            const int dx = wx - v.x_px, dy = wy - v.y_px;
+            if (dx < 0 || dy < 0 || dx >= v.w_px || dy >= v.h_px) continue;
+            const int px = dx / v.scale, py = dy / v.scale;
+            // a picture pixel that the window cuts is not drawn
+            if (v.x_px + px * v.scale < 0 || v.x_px + (px + 1) * v.scale > out_w) continue;
+            if (v.y_px + py * v.scale < 0 || v.y_px + (py + 1) * v.scale > out_h) continue;
+            out[size_t(wy) * size_t(out_w) + size_t(wx)] =
+                table[pic.pixels[size_t(py) * size_t(pic.width_px) + size_t(px)] & 0x0F];
+        }
+    return out;
+}
+
+TEST(WindowFrame, RectanglesConvertedPieceByPieceGiveTheWholePicture) {
+    struct {
+        const char* name;
+        int out_w, out_h, pic_w, pic_h;
+    } const cases[] = {
+        {"scale 1", 100, 60, 100, 60},
+        {"scale 2 centred", 231, 131, 100, 60},
+        {"scale 3", 300, 180, 100, 60},
+        {"bands above and below", 200, 120, 100, 50},
+        {"a window smaller than the picture", 91, 55, 100, 60},
+    };
+    const machine::PixelTable table = machine::pixel_table_xrgb();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pc::Picture pic = busy_picture(c.pic_w, c.pic_h);
+        const machine::View v = machine::view_fit(c.out_w, c.out_h, c.pic_w, c.pic_h);
+        const std::vector<uint32_t> want = expected_window(pic, v, c.out_w, c.out_h);
+        std::vector<uint32_t> whole(want.size(), kUnwritten);
+        machine::picture_rect_to_pixels(pic, machine::Rect{0, 0, c.pic_w, c.pic_h}, v, table,
+                                        whole.data(), c.out_w, c.out_w, c.out_h);
+        EXPECT_EQ(whole, want);
+        // Tiles of odd sizes, some reaching past the picture, cover it as bands and squares do.
+        const int xs[] = {-20, 0, 13, 29, 50, 67, c.pic_w + 50};
+        const int ys[] = {-5, 0, 7, 30, 31, 45, c.pic_h + 9};
+        std::vector<uint32_t> tiled(want.size(), kUnwritten);
+        for (size_t i = 0; i + 1 < std::size(xs); ++i)
+            for (size_t j = 0; j + 1 < std::size(ys); ++j) {
+                const machine::Rect r{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+                std::vector<uint32_t> one(want.size(), kUnwritten);
+                machine::picture_rect_to_pixels(pic, r, v, table, one.data(), c.out_w, c.out_w,
+                                                c.out_h);
+                machine::picture_rect_to_pixels(pic, r, v, table, tiled.data(), c.out_w, c.out_w,
+                                                c.out_h);
+                // A tile writes only inside the window rectangle said to be sent for it.
+                const machine::Rect sent =
+                    machine::view_rect(v, r, c.pic_w, c.pic_h, c.out_w, c.out_h);
+                for (int wy = 0; wy < c.out_h; ++wy)
+                    for (int wx = 0; wx < c.out_w; ++wx) {
+                        const bool inside = wx >= sent.x && wx < sent.x + sent.w && wy >= sent.y &&
+                                            wy < sent.y + sent.h;
+                        const size_t at = size_t(wy) * size_t(c.out_w) + size_t(wx);
+                        ASSERT_EQ(one[at], inside ? want[at] : kUnwritten) << wx << "," << wy;
+                    }
+            }
+        EXPECT_EQ(tiled, want);
+    }
+}
+
+TEST(WindowFrame, ThePointerSquareHoldsEveryPixelThePointerChanges) {
+    uint16_t shape[pc::kMouseShapeWords] = {};
+    for (int i = 0; i < machine::kPointerSidePx; ++i) shape[machine::kPointerSidePx + i] = 0xFFFF;
+    struct {
+        const char* name;
+        int x, y, hot_x, hot_y;
+        bool custom;
+        machine::Rect want;
+    } const cases[] = {
+        {"the arrow", 200, 100, 0, 0, false, {200, 100, 16, 16}},
+        {"the arrow at the corner", 630, 475, 0, 0, false, {630, 475, 10, 5}},
+        {"a shape with a hot spot", 8, 8, 8, 8, true, {0, 0, 16, 16}},
+        {"a shape cut at the top left", 3, 2, 8, 8, true, {0, 0, 11, 10}},
+        {"a shape wholly off the screen", 100, 100, -32768, 32767, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pc::MouseDriver m = shown_mouse(c.x, c.y);
+        if (c.custom) {
+            m.custom_shape = 1;
+            m.hot_x = int16_t(c.hot_x);
+            m.hot_y = int16_t(c.hot_y);
+            std::copy(std::begin(shape), std::end(shape), m.shape);
+        }
+        pc::Picture pic = ground_picture();
+        const machine::Rect sq = machine::pointer_square(pic, pc::kModeGraphics, m);
+        EXPECT_EQ(sq.x, c.want.x);
+        EXPECT_EQ(sq.y, c.want.y);
+        EXPECT_EQ(sq.w, c.want.w);
+        EXPECT_EQ(sq.h, c.want.h);
+        machine::pointer_draw_driver(pic, pc::kModeGraphics, m);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                if (pic.pixels[size_t(y) * kW + size_t(x)] != kGround) {
+                    ASSERT_TRUE(x >= sq.x && x < sq.x + sq.w && y >= sq.y && y < sq.y + sq.h)
+                        << x << "," << y;
+                }
+    }
+    pc::MouseDriver hidden = shown_mouse(200, 100);
+    hidden.hide = -1;
+    pc::Picture pic = ground_picture();
+    EXPECT_EQ(machine::pointer_square(pic, pc::kModeGraphics, hidden).w, 0);
+    EXPECT_EQ(machine::pointer_square(pic, pc::kModeText, shown_mouse(200, 100)).w, 0);
 }
 
 TEST(WindowMonitor, NoDisplayIsAClearRefusal) {

@@ -1,15 +1,21 @@
-// The virtual clock: delays, time of day, input events falling due in order and on time.
+// The clocks: delays, time of day, input events falling due in order and on time, and a
+// program resting on the real clock until input wakes it.
 #include "pc/board.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/video.h"
+#include "tests/pc/console_fixture.h"
 #include "tests/support/board_fixture.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -189,6 +195,142 @@ TEST(RealClock, TimeMovesWithoutPollingAndDelaySleeps) {
     pc::delay(20);
     EXPECT_GE(pc::clock_ms(), t + 20);
     pc::board_close();
+}
+
+// A board on the real clock, as a program started without a machine gets.
+class RealClockTest : public testsupport::BoardTest {
+    pc::BoardOptions options() const override {
+        pc::BoardOptions o;
+        o.virtual_clock = false;
+        return o;
+    }
+};
+
+constexpr auto kGiveUp = std::chrono::seconds(5); // a test thread waits no longer than this
+constexpr uint32_t kLongWaitMs = 20000;           // longer than any test: only a wake ends it
+
+// Runs act on another thread once a program rests on the board (waits on its input count).
+std::thread when_resting(std::function<void()> act) {
+    return std::thread([act] {
+        const auto end = std::chrono::steady_clock::now() + kGiveUp;
+        while (pc::board().input_waiters.load() == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+        act();
+    });
+}
+
+TEST_F(RealClockTest, EveryKindOfInputWakesAProgramRestingOnTheBoard) {
+    ASSERT_TRUE(pc::video_set_mode(pc::kModeGraphics));
+    pc::Event key{};
+    key.kind = pc::EventKind::Key;
+    key.a = 'a';
+    const struct Case {
+        const char* name;
+        std::function<void()> act;
+    } cases[] = {
+        {"a key", [] { pc::key_push('x'); }},
+        {"new shift flags", [] { pc::key_set_shift(pc::kShiftCtrl); }},
+        {"a pointer move", [] { pc::mouse_hw_move(10, 20); }},
+        {"a button", [] { pc::mouse_hw_button(0, true); }},
+        {"an event applied", [key] { pc::event_apply(key); }},
+        {"an event queued", [key] { pc::event_queue_in(60000, key); }},
+        {"a signal", [] { pc::input_signal(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t seen = pc::input_seq();
+        std::thread t = when_resting(c.act);
+        EXPECT_TRUE(pc::input_wait(seen, kLongWaitMs));
+        t.join();
+        EXPECT_EQ(pc::board().input_waiters.load(), 0u);
+    }
+}
+
+TEST_F(RealClockTest, AWaitForInputAlreadyArrivedOrOfNoTimeReturnsAtOnce) {
+    const uint32_t seen = pc::input_seq();
+    EXPECT_FALSE(pc::input_wait(seen, 0)) << "nothing new";
+    pc::key_push('x');
+    EXPECT_TRUE(pc::input_wait(seen, kLongWaitMs)) << "the count moved on before the wait";
+}
+
+TEST_F(RealClockTest, APollingLoopRestsAndAKeyEndsItsRest) {
+    ASSERT_TRUE(pc::video_set_mode(pc::kModeGraphics));
+    std::atomic<bool> rested{false};
+    std::thread t = when_resting([&rested] {
+        rested = pc::board().input_waiters.load() > 0;
+        pc::key_push(pc::kKeyEnter);
+    });
+    int polls = 0;
+    while (!pc::key_waiting()) ++polls;
+    t.join();
+    EXPECT_TRUE(rested) << "the loop waited on the board instead of spinning";
+    EXPECT_GE(polls, pc::kRestAfterPolls) << "only after a run of empty reads";
+    EXPECT_EQ(pc::key_read(), pc::kKeyEnter);
+}
+
+TEST_F(RealClockTest, AMouseLoopRestsAndAQuickClickEndsItsRestAsOnePress) {
+    std::thread t = when_resting([] {
+        pc::mouse_hw_button(0, true);
+        pc::mouse_hw_button(0, false);
+    });
+    int16_t b = 0, x, y;
+    do pc::mouse_state(b, x, y);
+    while (b == 0);
+    t.join();
+    EXPECT_EQ(b, 1);
+    pc::mouse_state(b, x, y);
+    EXPECT_EQ(b, 0);
+}
+
+// The console on the real clock: getch sleeps in poll() on standard input, still reading the
+// input state between its steps (the machine's pacing looks at them), never resting on the
+// board where the console's bytes would not wake it.
+class RealClockConsoleTest : public ConsoleKeysTest {
+    pc::BoardOptions options() const override {
+        pc::BoardOptions o;
+        o.virtual_clock = false;
+        return o;
+    }
+};
+
+TEST_F(RealClockConsoleTest, AWaitingGetchKeepsReadingAndAKeyTypedEndsIt) {
+    std::atomic<bool> rested_on_board{false};
+    std::thread typist([this, &rested_on_board] {
+        const auto end = std::chrono::steady_clock::now() + kGiveUp;
+        const uint64_t first = pc::board().clock.last_poll_ms;
+        while (pc::board().clock.last_poll_ms == first && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+        rested_on_board = pc::board().input_waiters.load() > 0;
+        type("x");
+    });
+    EXPECT_EQ(pc::getch(), 'x');
+    typist.join();
+    EXPECT_FALSE(rested_on_board);
+    for (int i = 0; i < pc::kRestAfterPolls + 2; ++i) EXPECT_FALSE(pc::kbhit());
+    type("y");
+    EXPECT_TRUE(pc::kbhit()) << "a run of empty asks still sees a key typed";
+    EXPECT_EQ(pc::getch(), 'y');
+}
+
+TEST_F(BoardTest, TheNextDueEventIsMeasuredFromNow) {
+    EXPECT_EQ(pc::clock_next_due_ms(), UINT64_MAX) << "nothing queued";
+    pc::Event ev{};
+    ev.kind = pc::EventKind::Shift;
+    ASSERT_TRUE(pc::event_queue_in(30, ev));
+    EXPECT_EQ(pc::clock_next_due_ms(), 30u);
+    pc::delay(10);
+    EXPECT_EQ(pc::clock_next_due_ms(), 20u);
+    ev.due_ms = pc::clock_ms() - 5; // already late
+    ASSERT_TRUE(pc::event_queue(ev));
+    EXPECT_EQ(pc::clock_next_due_ms(), 0u);
+}
+
+TEST_F(BoardTest, TheVirtualClockNeverRestsItsReadsStayOneMillisecondEach) {
+    const uint64_t t = pc::clock_ms();
+    int16_t b, x, y;
+    for (int i = 0; i < 10 * pc::kRestAfterPolls; ++i) pc::mouse_state(b, x, y);
+    EXPECT_EQ(pc::clock_ms(), t + 10 * pc::kRestAfterPolls);
+    EXPECT_EQ(pc::board().input_waiters.load(), 0u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // characters, lengths) and their host paths; the default C: of a new board.
 #include "pc/doserror.h"
 #include "pc/dosfile.h"
+#include "pc/dosfind.h"
 #include "pc/dospath.h"
 #include "pc/drives.h"
 #include "tests/pc/dos_fixture.h"
@@ -188,6 +189,39 @@ TEST(DefaultDriveC, ANewBoardShowsTheHostsCurrentDirectoryAsC) {
     // Mapping C: replaces the default.
     ASSERT_TRUE(pc::drive_map(dostest::kC, dir.c_str(), pc::DriveType::Fixed));
     EXPECT_EQ("font", dostest::dos_get("TINY.FNT"));
+    pc::board_close();
+    dostest::fs::current_path(home);
+    dostest::fs::remove_all(dir);
+}
+
+// On a new board C: is wherever the process is when it asks: the host paths it answers are
+// whole ones, and a directory search follows the process too.
+TEST(DefaultDriveC, HostPathsAndSearchesFollowTheProcessesDirectory) {
+    const std::string tmp = dostest::fs::temp_directory_path() / "vpc-defc-XXXXXX";
+    std::string dir = tmp;
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const auto home = dostest::fs::current_path();
+    dostest::fs::create_directory(dir + "/one");
+    dostest::fs::create_directory(dir + "/two");
+    { std::ofstream(dir + "/one/a.txt") << "a"; }
+    { std::ofstream(dir + "/two/b.txt") << "b"; }
+    dostest::fs::current_path(dir + "/one");
+    ASSERT_TRUE(pc::board_create({}));
+    const std::string real = dostest::fs::canonical(dir).string();
+    for (const char* sub : {"one", "two"}) {
+        SCOPED_TRACE(sub);
+        dostest::fs::current_path(dir + "/" + sub);
+        char host[pc::kHostPathBytes];
+        ASSERT_EQ(0,
+                  pc::dos_host_path("C:\\NEW.TXT", host, sizeof host, pc::HostLookup::ForCreate));
+        EXPECT_EQ(real + "/" + sub + "/NEW.TXT", host);
+        ASSERT_EQ(0, pc::dos_host_path("C:\\", host, sizeof host));
+        EXPECT_EQ(real + "/" + sub, host);
+        pc::DosFind f;
+        ASSERT_EQ(0, pc::dos_findfirst("*.TXT", 0, &f));
+        EXPECT_STREQ(f.name, std::string(sub) == "one" ? "A.TXT" : "B.TXT");
+        EXPECT_EQ(-1, pc::dos_findnext(&f));
+    }
     pc::board_close();
     dostest::fs::current_path(home);
     dostest::fs::remove_all(dir);

@@ -6,6 +6,8 @@
 #include "tests/pc/dos_fixture.h"
 
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -102,6 +104,50 @@ TEST_F(DosTest, DriveMapChecksWhatItIsGiven) {
     pc::drive_unmap(5);
     EXPECT_EQ(pc::DriveType::None, pc::drive_type(5));
     EXPECT_EQ("error 15", curdir(5 + 1));
+}
+
+// A process keeps its own copy of the drive table; a change made by any process of the board,
+// this one or another, is seen at the next lookup.
+TEST_F(DosTest, EveryProcessSeesAChangeOfTheDriveTableAtOnce) {
+    put("WHERE.TXT", "c");
+    put("SUB/WHERE.TXT", "sub");
+    put("WHERE.TXT", "a", "a");
+    struct Case {
+        const char* name;
+        void (*change)(const fs::path& top);
+        const char* want; // WHERE.TXT on the current drive after the change
+    };
+    const Case cases[] = {
+        {"C: mapped elsewhere",
+         [](const fs::path& top) { pc::drive_map(kC, (top / "a").c_str(), pc::DriveType::Fixed); },
+         "a"},
+        {"C:'s current directory", [](const fs::path&) { pc::dos_chdir("C:\\SUB"); }, "sub"},
+        {"the current drive", [](const fs::path&) { pc::dos_setdrive(kA); }, "a"},
+        {"C: unmapped", [](const fs::path&) { pc::drive_unmap(kC); }, "<error 15>"},
+    };
+    auto where = [] { return dostest::dos_get("WHERE.TXT"); };
+    for (bool in_child : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (in_child ? ", by another process" : ""));
+            ASSERT_TRUE(pc::drive_map(kC, (top_ / "c").c_str(), pc::DriveType::Fixed));
+            ASSERT_EQ(0, pc::dos_setdrive(kC));
+            ASSERT_EQ("c", where()); // the table is now this process's copy
+            if (in_child) {
+                const pid_t pid = fork();
+                ASSERT_GE(pid, 0);
+                if (pid == 0) {
+                    c.change(top_);
+                    _exit(0);
+                }
+                int status = 0;
+                ASSERT_EQ(pid, waitpid(pid, &status, 0));
+                ASSERT_TRUE(WIFEXITED(status));
+            } else {
+                c.change(top_);
+            }
+            EXPECT_EQ(c.want, where());
+        }
+    }
 }
 
 TEST_F(DosTest, TheRemovableQueryAnswersForEachKindOfDrive) {

@@ -1,8 +1,12 @@
-// The mouse driver: reset, the nested hide counter, state, press counts, range and shape.
+// The mouse driver: reset, the nested hide counter, state, press counts and the latched press,
+// range and shape.
 #include "pc/board.h"
+#include "pc/clock.h"
 #include "pc/mouse.h"
 #include "pc/video.h"
 #include "tests/support/board_fixture.h"
+
+#include <vector>
 
 namespace {
 
@@ -79,7 +83,7 @@ TEST_F(BoardTest, PressCountsArePerButtonAndResetWhenRead) {
     EXPECT_EQ(0, pc::mouse_presses(-1));
     int16_t b, x, y;
     pc::mouse_state(b, x, y);
-    EXPECT_EQ(4, b);
+    EXPECT_EQ(4, b) << "the counted clicks of 0 and 1 are not reported again";
 }
 
 TEST_F(BoardTest, PositionStaysInsideTheModesRange) {
@@ -113,6 +117,67 @@ TEST_F(BoardTest, ShapeIsKeptUntilTheNextReset) {
     EXPECT_EQ(masks[31], pc::board().mouse.shape[31]);
     pc::mouse_reset();
     EXPECT_EQ(0, pc::board().mouse.custom_shape);
+}
+
+// A press is latched until a status read has seen it: a press and its release that arrive
+// together (zero hold) show as down once, then up.
+TEST_F(BoardTest, AStatusReadSeesEveryPressOnceEvenWhenItsReleaseCameFirst) {
+    struct Case {
+        const char* name;
+        std::vector<int> steps; // +1 down, -1 up, 0 a status read checked against reads
+        std::vector<int16_t> reads;
+    };
+    const Case cases[] = {
+        {"a zero-hold click", {+1, -1, 0, 0}, {1, 0}},
+        {"a press held", {+1, 0, 0}, {1, 1}},
+        {"a press seen, then let go", {+1, 0, -1, 0}, {1, 0}},
+        {"two zero-hold clicks before a read", {+1, -1, +1, -1, 0, 0}, {1, 0}},
+        {"a release alone", {+1, 0, -1, 0, -1, 0}, {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pc::mouse_reset();
+        std::vector<int16_t> reads;
+        for (int s : c.steps) {
+            if (s != 0) {
+                pc::mouse_hw_button(0, s > 0);
+                continue;
+            }
+            int16_t b, x, y;
+            pc::mouse_state(b, x, y);
+            reads.push_back(b);
+        }
+        EXPECT_EQ(reads, c.reads);
+    }
+}
+
+TEST_F(BoardTest, AZeroHoldClickFromTheQueueIsSeenAndAResetOrAPressCountEndsTheLatch) {
+    pc::mouse_reset();
+    pc::Event down{}, up{};
+    down.kind = pc::EventKind::ButtonDown;
+    up.kind = pc::EventKind::ButtonUp;
+    down.a = up.a = 1;
+    ASSERT_TRUE(pc::event_queue_in(5, down));
+    ASSERT_TRUE(pc::event_queue_in(5, up));
+    pc::delay(10); // both delivered, no read between them
+    int16_t b, x, y;
+    pc::mouse_state(b, x, y);
+    EXPECT_EQ(b, 2);
+    pc::mouse_state(b, x, y);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(pc::mouse_presses(1), 1);
+
+    pc::mouse_hw_button(0, true);
+    pc::mouse_hw_button(0, false);
+    pc::mouse_reset();
+    pc::mouse_state(b, x, y);
+    EXPECT_EQ(b, 0) << "the reset cleared the press before any read saw it";
+
+    pc::mouse_hw_button(0, true);
+    pc::mouse_hw_button(0, false);
+    EXPECT_EQ(pc::mouse_presses(0), 1);
+    pc::mouse_state(b, x, y);
+    EXPECT_EQ(b, 0) << "the press count has seen the press";
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // and single passes of the loop on a desktop with windows: the close button, a press in a lower
 // window that activates it and acts on its control at once, presses that only wait for the
 // double-click time, the help line written only when the code changes, the middle button
-// declined, a double click that opens a folder; and the start-up glide of the pointer.
+// declined, a double click that opens a folder (of zero-hold clicks too); and the start-up glide
+// of the pointer.
 #include "shell/events.h"
 
 #include "pc/arena.h"
@@ -389,6 +390,30 @@ TEST_F(LoopTest, ADoubleClickOpensAFolderAndASingleClickDoesNothing) {
     EXPECT_EQ(active, grp);
     EXPECT_NE(pc::video_plane()[250 * 640 + 300], cfg.col[kColBackground])
         << "the window drawn at its place";
+}
+
+// Clicks whose press and release arrive together, with no read between them.
+TEST_F(LoopTest, ZeroHoldClicksReachTheLoopAsClicksAndTwoOpenAFolder) {
+    write_folder(kDeskFile, 0, 0, 639, 459, {make_obj(20, 20, kStFolder, "GF7.GRP")});
+    write_folder("GF7.GRP", 200, 150, 400, 350, {});
+    paint();
+    const auto zero_hold_click = [this](uint64_t at_ms, int x, int y) {
+        queue_move(at_ms, x, y);
+        queue_button(at_ms, kLeft, true);
+        queue_button(at_ms, kLeft, false);
+    };
+    start_clock();
+    zero_hold_click(10, 30, 30);
+    EXPECT_EQ(run_pass(), kPassDrag) << "one click on the object";
+    EXPECT_EQ(run_pass(1000), -100) << "and only one";
+    EXPECT_EQ(files(), (std::vector<std::string>{kDeskFile}));
+
+    start_clock();
+    zero_hold_click(10, 30, 30);
+    zero_hold_click(100, 30, 30);
+    EXPECT_EQ(run_pass(), kPassOpened) << "a double click of two zero-hold clicks";
+    EXPECT_EQ(files(), (std::vector<std::string>{kDeskFile, "GF7.GRP"}));
+    EXPECT_EQ(run_pass(1000), -100) << "the second click is not taken again";
 }
 
 TEST_F(LoopTest, MouseMovieGlidesOntoTheDesktopMenuButton) {

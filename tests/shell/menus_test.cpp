@@ -168,9 +168,13 @@ TEST_F(MenusTest, OnlyALeftPressAloneOnAnEntryChoosesIt) {
 }
 
 TEST_F(MenusTest, ThePressThatOpenedTheMenuIsDroppedAndTheFirstLookWaits300Ms) {
-    // mb is cleared; a press and release within the first 300 ms are never seen.
-    mb = 1;
-    click(10, 100, 110, 60);
+    // The press that opened the menu, seen by the read that led here, is let go on the first
+    // entry within the first 300 ms: it is never taken as a choice.
+    queue_move(0, 110, 60);
+    queue_button(0, kLeft, true);
+    mouse();
+    ASSERT_EQ(mb, 1);
+    queue_button(200, kLeft, false);
     queue_move(400, 300, 300);
     queue_button(500, kRight, true);
     queue_button(600, kRight, false);

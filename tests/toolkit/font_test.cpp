@@ -168,6 +168,32 @@ TEST_F(FontTest, TextDrawsGlyphsWhereTheirMetricsPutThem) {
     }
 }
 
+TEST_F(FontTest, TextMarksTheRowsItsGlyphsChanged) {
+    struct Case {
+        const char* name;
+        int x, y;
+        const char* txt;
+    };
+    const Case cases[] = {
+        {"a dropped glyph", 10, 20, "g"},
+        {"glyphs of two heights", 10, 20, "gi"},
+        {"clipped at the bottom-left corner", -3, 475, "g"},
+        {"clipped at the right edge", 636, 0, "w"},
+        {"far outside", INT16_MIN, INT16_MAX, "wwgw"},
+    };
+    Picture before(planetest::kPlaneBytes);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        planetest::fill_plane(kBackground);
+        bool contiguous = false;
+        planetest::take_marked_rows(contiguous);
+        std::memcpy(before.data(), pc::video_plane(), before.size());
+        text(c.x, c.y, 12, c.txt);
+        EXPECT_EQ(planetest::changed_rows(before), planetest::take_marked_rows(contiguous));
+        EXPECT_TRUE(contiguous);
+    }
+}
+
 TEST_F(FontTest, TheLastColourWinsAndGapsStayUntouched) {
     text(30, 40, 4, "gig");
     text(30, 40, 11, "gig");

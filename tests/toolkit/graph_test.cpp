@@ -12,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -328,6 +330,94 @@ TEST_F(GraphTest, HidingRoutinesBalanceThePointer) {
         EXPECT_EQ(pc::mouse_hide_count(), -1);
         EXPECT_FALSE(pc::mouse_visible());
     }
+}
+
+// What drawing an image left: the plane, the controller and what the monitor was told.
+struct ImageResult {
+    std::vector<uint8_t> plane;
+    uint8_t write_mode, bit_mask;
+    bool changed;
+    uint32_t rows[pc::kDirtyRowWords];
+};
+
+ImageResult draw_image(const std::function<void()>& draw) {
+    planetest::fill_plane(kBackground);
+    pc::video_gc(2, 0x33);
+    uint32_t rows[pc::kDirtyRowWords];
+    pc::video_take_dirty(rows); // start from no changed rows
+    const uint32_t before = pc::board().video.changes.load();
+    draw();
+    ImageResult r{};
+    r.plane.assign(pc::video_plane(), pc::video_plane() + pc::kScreenWidthPx * pc::kScreenHeightPx);
+    r.write_mode = pc::board().video.gc_write_mode;
+    r.bit_mask = pc::board().video.gc_bit_mask;
+    r.changed = pc::board().video.changes.load() != before;
+    pc::video_take_dirty(r.rows);
+    return r;
+}
+
+// The blend of whole 16-byte steps and the bytes after them gives the plain loop's pixels, at
+// every alignment of the plane and the image, clipped on every side of the screen.
+TEST_F(GraphTest, ImageBlendMatchesThePixelLoopAtEveryAlignmentAndClip) {
+    struct ImageCase {
+        const char* name;
+        int x, y, w, h;
+    };
+    const ImageCase cases[] = {
+        {"one pixel", 5, 5, 1, 1},
+        {"shorter than a step", 3, 9, 15, 2},
+        {"one step", 16, 10, 16, 3},
+        {"a step and a byte", 1, 11, 17, 3},
+        {"an icon", 100, 50, 32, 32},
+        {"an icon at an odd column", 101, 50, 32, 32},
+        {"wide", 7, 300, 77, 4},
+        {"cut on the left", -5, 20, 32, 32},
+        {"cut on the left past a step", -19, 20, 40, 3},
+        {"cut on the right", 620, 20, 32, 32},
+        {"cut at the top", 200, -7, 32, 32},
+        {"cut at the bottom", 200, 470, 32, 32},
+        {"over every edge", -3, -3, 646, 486},
+        {"wholly off the screen", 640, 480, 32, 32},
+        {"far off the screen", INT_MIN, INT_MIN, 20, 20},
+    };
+    const uint8_t skip = 0x10;
+    for (const ImageCase& ic : cases) {
+        for (int shift = 0; shift < 16; ++shift) {
+            SCOPED_TRACE(std::string(ic.name) + ", image shifted by " + std::to_string(shift));
+            // Skip bytes in runs and alone, colours with high bits the screen drops.
+            std::vector<uint8_t> store(static_cast<size_t>(ic.w) * ic.h + shift);
+            uint8_t* img = store.data() + shift;
+            for (int i = 0; i < ic.w * ic.h; ++i)
+                img[i] = (i * 7 + shift) % 5 == 0 || (i / 9) % 4 == 1
+                             ? skip
+                             : static_cast<uint8_t>(i * 37 + 3);
+            const int x = ic.x == INT_MIN ? ic.x : ic.x + (ic.w > 600 ? 0 : shift % 3);
+            const ImageResult want = draw_image([&] {
+                for (int r = 0; r < ic.h; ++r)
+                    for (int c = 0; c < ic.w; ++c)
+                        if (img[r * ic.w + c] != skip)
+                            ppixel(static_cast<int>(int64_t{x} + c),
+                                   static_cast<int>(int64_t{ic.y} + r), img[r * ic.w + c]);
+            });
+            const ImageResult got = draw_image([&] { pimage(x, ic.y, ic.w, ic.h, img, skip); });
+            EXPECT_TRUE(got.plane == want.plane);
+            EXPECT_EQ(got.write_mode, want.write_mode);
+            EXPECT_EQ(got.bit_mask, want.bit_mask);
+            EXPECT_EQ(got.changed, want.changed);
+            for (int i = 0; i < pc::kDirtyRowWords; ++i) EXPECT_EQ(got.rows[i], want.rows[i]) << i;
+        }
+    }
+}
+
+// An image of nothing but skip bytes draws nothing and tells the monitor nothing.
+TEST_F(GraphTest, ImageOfSkipBytesChangesNothing) {
+    const std::vector<uint8_t> img(32 * 32, 0x10);
+    const ImageResult got = draw_image([&] { pimage(10, 10, 32, 32, img.data(), 0x10); });
+    EXPECT_FALSE(got.changed);
+    EXPECT_EQ(got.bit_mask, 0x33);
+    for (uint32_t w : got.rows) EXPECT_EQ(w, 0u);
+    EXPECT_TRUE(std::all_of(got.plane.begin(), got.plane.end(),
+                            [](uint8_t b) { return b == kBackground; }));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The mouse layer over the board's driver: reset, the nested hide counter as drawing uses it,
-// the globals a loop reads, double-click counting on the virtual clock, and the pointer shape.
+// the globals a loop reads, double-click counting on the virtual clock (zero-hold clicks too),
+// and the pointer shape.
 #include "toolkit/mouse.h"
 
 #include "pc/board.h"
@@ -150,6 +151,34 @@ TEST_F(MouseTest, MouseClickCountsPressesDuringTheWait) {
         pc::delay(kSettleMs);
         for (int b = 0; b < pc::kMouseButtons; ++b) pc::mouse_presses(b);
     }
+}
+
+// A click whose press and release arrive together (zero hold, no read between) is one click
+// to a loop that samples mb, and two of them within the wait are a double click.
+TEST_F(MouseTest, ZeroHoldClicksAreSeenOnceEachAndTwoMakeADoubleClick) {
+    mouse_beg();
+    const auto zero_hold_click = [](uint64_t at_ms) {
+        ASSERT_TRUE(pc::event_queue_in(at_ms, button_event(pc::EventKind::ButtonDown, kLeft)));
+        ASSERT_TRUE(pc::event_queue_in(at_ms, button_event(pc::EventKind::ButtonUp, kLeft)));
+    };
+    zero_hold_click(10);
+    pc::delay(20);
+    int presses_seen = 0;
+    for (int i = 0; i < 50; ++i) {
+        mouse();
+        presses_seen += mb == 1;
+    }
+    EXPECT_EQ(presses_seen, 1) << "one click, seen by one read";
+
+    // The loop sees the first click, then mouse_click counts the second one during its wait.
+    zero_hold_click(10);
+    zero_hold_click(110);
+    pc::delay(20);
+    mouse();
+    ASSERT_EQ(mb, 1);
+    EXPECT_EQ(mouse_click(kLeft, kDoubleClickMs), 2);
+    mouse();
+    EXPECT_EQ(mb, 0) << "the second click was counted, not left for the loop";
 }
 
 TEST_F(MouseTest, MouseFigSetsTheShapeFromLittleEndianWords) {

@@ -80,4 +80,43 @@ class ToolkitTest : public testsupport::BoardTest {
     }
 };
 
+// A run of rows of the plane, first to last; -1 for none.
+struct RowSpan {
+    int first = -1, last = -1;
+    bool operator==(const RowSpan&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& o, const RowSpan& r) {
+    return o << "rows " << r.first << ".." << r.last;
+}
+
+// Takes the rows the board recorded as changed: their first and last, and in contiguous
+// whether every row between is marked too.
+inline RowSpan take_marked_rows(bool& contiguous) {
+    uint32_t rows[pc::kDirtyRowWords] = {};
+    pc::video_take_dirty(rows);
+    RowSpan r;
+    int count = 0;
+    for (int y = 0; y < kHeightPx; ++y) {
+        if (!(rows[y / 32] >> (y % 32) & 1u)) continue;
+        if (r.first < 0) r.first = y;
+        r.last = y;
+        ++count;
+    }
+    contiguous = count == (r.first < 0 ? 0 : r.last - r.first + 1);
+    return r;
+}
+
+// The first and last rows where the plane differs from before.
+inline RowSpan changed_rows(const Picture& before) {
+    const uint8_t* now = pc::video_plane();
+    RowSpan r;
+    for (int i = 0; i < kPlaneBytes; ++i) {
+        if (now[i] == before[i]) continue;
+        if (r.first < 0) r.first = i / kWidthPx;
+        r.last = i / kWidthPx;
+    }
+    return r;
+}
+
 } // namespace planetest

@@ -6,6 +6,7 @@
 #include "pc/internal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace pc {
@@ -20,6 +21,38 @@ int16_t clamp16(int v, int lo, int hi) {
 
 bool valid_button(int button) {
     return button >= 0 && button < kMouseButtons;
+}
+
+// The show/hide counter, read and written as one atomic word. A hide or show that leaves the
+// pointer hidden changes nothing the machine shows, so it needs neither the board's lock nor
+// a change mark: a drawing routine nested inside another's hide costs no lock.
+std::atomic_ref<int16_t> hide_counter(MouseDriver& m) {
+    return std::atomic_ref<int16_t>(m.hide);
+}
+static_assert(std::atomic_ref<int16_t>::is_always_lock_free);
+
+// One hide taken while the pointer is already hidden (none at the counter's floor); false when
+// the counter is 0 and the hide, which puts the pointer out of sight, must be taken under the
+// lock.
+bool hide_while_hidden(std::atomic_ref<int16_t> hide) {
+    int16_t h = hide.load(std::memory_order_relaxed);
+    while (h < 0) {
+        if (h == INT16_MIN) return true;
+        if (hide.compare_exchange_weak(h, static_cast<int16_t>(h - 1), std::memory_order_relaxed))
+            return true;
+    }
+    return false;
+}
+
+// One hide undone when the pointer stays hidden after it (the counter below -1); false when
+// the show may bring the pointer into sight and must be taken under the lock.
+bool show_while_hidden(std::atomic_ref<int16_t> hide) {
+    int16_t h = hide.load(std::memory_order_relaxed);
+    while (h < -1) {
+        if (hide.compare_exchange_weak(h, static_cast<int16_t>(h + 1), std::memory_order_relaxed))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -46,7 +79,7 @@ uint16_t mouse_reset() {
     detail::mouse_fit_range(b);
     m.x = static_cast<int16_t>((m.min_x + m.max_x + 1) / 2);
     m.y = static_cast<int16_t>((m.min_y + m.max_y + 1) / 2);
-    m.hide = -1;
+    hide_counter(m).store(-1, std::memory_order_relaxed);
     std::memset(m.presses, 0, sizeof m.presses);
     m.latched = 0;
     m.custom_shape = 0;
@@ -58,16 +91,24 @@ uint16_t mouse_reset() {
 void mouse_show() {
     Board& b = board();
     if (!b.mouse.installed) return;
+    std::atomic_ref<int16_t> hide = hide_counter(b.mouse);
+    if (show_while_hidden(hide)) return;
     detail::BoardLock lock(b);
-    if (b.mouse.hide < 0) ++b.mouse.hide;
+    int16_t h = hide.load(std::memory_order_relaxed);
+    while (h < 0 && !hide.compare_exchange_weak(h, static_cast<int16_t>(h + 1))) {
+    }
     b.video.changes.fetch_add(1, std::memory_order_relaxed);
 }
 
 void mouse_hide() {
     Board& b = board();
     if (!b.mouse.installed) return;
+    std::atomic_ref<int16_t> hide = hide_counter(b.mouse);
+    if (hide_while_hidden(hide)) return;
     detail::BoardLock lock(b);
-    if (b.mouse.hide > INT16_MIN) --b.mouse.hide;
+    int16_t h = hide.load(std::memory_order_relaxed);
+    while (h > INT16_MIN && !hide.compare_exchange_weak(h, static_cast<int16_t>(h - 1))) {
+    }
     b.video.changes.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -119,12 +160,12 @@ void mouse_set_shape(int hot_x, int hot_y, const uint16_t* masks) {
 }
 
 int16_t mouse_hide_count() {
-    return board().mouse.hide;
+    return hide_counter(board().mouse).load(std::memory_order_relaxed);
 }
 
 bool mouse_visible() {
-    const MouseDriver& m = board().mouse;
-    return m.installed && m.hide == 0;
+    MouseDriver& m = board().mouse;
+    return m.installed && hide_counter(m).load(std::memory_order_relaxed) == 0;
 }
 
 void mouse_hw_move(int x, int y) {

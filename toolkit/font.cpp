@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -46,6 +47,15 @@ constexpr std::array<RowMask, kRowPatterns> make_row_masks() {
 }
 constexpr std::array<RowMask, kRowPatterns> kRowMasks = make_row_masks();
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr int kByteBits = 8;
+constexpr int kWordLastBit = 63;
+static_assert(kGlyphRows * kByteBits == 64, "a glyph's rows fill one 64-bit word");
+
+// An 8-byte word read from memory, as little-endian: byte i in bits 8i..8i+7.
+uint64_t le_word(uint64_t w) {
+    if constexpr (std::endian::native == std::endian::big) return __builtin_bswap64(w);
+    return w;
+}
 
 // Sets the pixels of one glyph row lying wholly on the screen, leaving the others as they are.
 void blend_row(uint8_t* dst, uint8_t bits, uint8_t colour) {
@@ -91,8 +101,9 @@ void text(int x, int y, int c, const char* txt) {
     uint8_t* plane = pc::video_plane();
     bool wrote = false;
     int64_t first_row = kMaxY, last_row = 0; // the rows written, once wrote is set
-    bool masked = false;
-    uint8_t last_mask = 0;
+    // The glyph drawn last and its pen: the adapter is left with the mask of its last row.
+    int last_glyph = -1;
+    int64_t last_pen_x = 0;
 
     mouse_off();
     int64_t pen_x = x; // 64 bits: advances may carry the pen past any int
@@ -100,13 +111,31 @@ void text(int x, int y, int c, const char* txt) {
         const int glyph = glyph_of(*s);
         if (glyph < 0) continue;
         const uint8_t metric = metric_of(glyph);
+        const uint8_t* rows = acfnt + glyph * kGlyphRows;
         const int64_t top = int64_t{y} + (metric >> kDropShift);
+        last_glyph = glyph;
+        last_pen_x = pen_x;
+        if (pen_x >= 0 && pen_x + kGlyphColumns <= kWidthPx && top >= 0 &&
+            top + kGlyphRows - 1 <= kMaxY) {
+            // Wholly on the screen: all eight rows blended (an empty row's mask keeps every
+            // pixel), the rows written read off the glyph's eight bytes as one word, row r in
+            // byte r.
+            uint8_t* dst = plane + top * kWidthPx + pen_x;
+            for (int r = 0; r < kGlyphRows; ++r) blend_row(dst + r * kWidthPx, rows[r], colour);
+            uint64_t glyph_rows;
+            std::memcpy(&glyph_rows, rows, sizeof glyph_rows);
+            glyph_rows = le_word(glyph_rows);
+            if (glyph_rows != 0) {
+                wrote = true;
+                first_row = std::min(first_row, top + std::countr_zero(glyph_rows) / kByteBits);
+                last_row = std::max(last_row, top + (kWordLastBit - std::countl_zero(glyph_rows)) /
+                                                        kByteBits);
+            }
+            pen_x += metric & kAdvanceBits;
+            continue;
+        }
         for (int r = 0; r < kGlyphRows; ++r) {
-            const uint8_t bits = acfnt[glyph * kGlyphRows + r];
-            // The adapter writes a row as two masked bytes; the second one is the last mask.
-            const int shift = static_cast<int>(pen_x & kGroupLastPx);
-            last_mask = shift ? static_cast<uint8_t>(bits << (kGlyphColumns - shift)) : bits;
-            masked = true;
+            const uint8_t bits = rows[r];
             const int64_t row = top + r;
             if (bits == 0 || row < 0 || row > kMaxY) continue;
             if (pen_x >= 0 && pen_x + kGlyphColumns <= kWidthPx) {
@@ -129,7 +158,14 @@ void text(int x, int y, int c, const char* txt) {
         }
         pen_x += metric & kAdvanceBits;
     }
-    pc::video_gc(kWriteModeColour, masked ? last_mask : pc::board().video.gc_bit_mask);
+    // The adapter writes a glyph row as two masked bytes; the second one is the last mask.
+    uint8_t last_mask = pc::board().video.gc_bit_mask;
+    if (last_glyph >= 0) {
+        const uint8_t bits = acfnt[last_glyph * kGlyphRows + kGlyphRows - 1];
+        const int shift = static_cast<int>(last_pen_x & kGroupLastPx);
+        last_mask = shift ? static_cast<uint8_t>(bits << (kGlyphColumns - shift)) : bits;
+    }
+    pc::video_gc(kWriteModeColour, last_mask);
     if (wrote)
         pc::video_touch_rect(0, static_cast<int>(first_row), static_cast<int>(kWidthPx),
                              static_cast<int>(last_row - first_row + 1));

@@ -144,7 +144,13 @@ void fill(Pass& p, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int c) {
         wrote(p, 0, from, kMaxX, to);
         return;
     }
-    for (int64_t y = from; y <= to; ++y) span(p, x1, y, x2, c);
+    // Every row has the same clipped span and end mask: clip once, record once.
+    const int64_t left = std::max<int64_t>(x1, 0), right = std::min(x2, kMaxX);
+    if (left > right) return;
+    const size_t bytes = static_cast<size_t>(right - left + 1);
+    for (int64_t y = from; y <= to; ++y)
+        std::memset(p.plane + y * kWidthPx + left, c & kColourBits, bytes);
+    wrote(p, left, from, right, to);
 }
 
 // Bresenham's walk from (x1, y1): count = major + 1 pixels; while d < 0 the straight step

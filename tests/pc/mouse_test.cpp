@@ -6,6 +6,7 @@
 #include "pc/video.h"
 #include "tests/support/board_fixture.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -62,6 +63,43 @@ TEST_F(BoardTest, HideCounterNestsAndNeverRisesAboveZero) {
         EXPECT_EQ(s.counter, pc::mouse_hide_count());
         EXPECT_EQ(s.visible, pc::mouse_visible());
     }
+}
+
+// Only a hide or show that puts the pointer out of sight or brings it back tells the monitor
+// (the change counter moves); the nested ones still count exactly.
+TEST_F(BoardTest, OnlyHidesAndShowsThatChangeTheSightBumpTheChangeCounter) {
+    pc::mouse_reset(); // counter -1
+    pc::mouse_show();
+    struct Step {
+        bool show;
+        int16_t counter;
+        bool changed;
+    } steps[] = {{false, -1, true}, {false, -2, false}, {false, -3, false}, {true, -2, false},
+                 {true, -1, false}, {true, 0, true},    {true, 0, true},    {false, -1, true}};
+    for (const Step& s : steps) {
+        const uint32_t before = pc::board().video.changes.load();
+        s.show ? pc::mouse_show() : pc::mouse_hide();
+        EXPECT_EQ(s.counter, pc::mouse_hide_count());
+        EXPECT_EQ(s.changed, pc::board().video.changes.load() != before) << s.counter;
+    }
+}
+
+// The counter stops at its floor: hides past it are lost, and as many shows as it holds bring
+// the pointer back.
+TEST_F(BoardTest, TheHideCounterStopsAtItsFloor) {
+    pc::mouse_reset(); // counter -1
+    while (pc::mouse_hide_count() > INT16_MIN) pc::mouse_hide();
+    pc::mouse_hide();
+    EXPECT_EQ(INT16_MIN, pc::mouse_hide_count());
+    for (int i = INT16_MIN; i < -1; ++i) pc::mouse_show();
+    EXPECT_EQ(-1, pc::mouse_hide_count());
+    EXPECT_FALSE(pc::mouse_visible());
+    pc::mouse_show();
+    EXPECT_TRUE(pc::mouse_visible());
+    pc::mouse_hide();
+    pc::mouse_hide();
+    EXPECT_EQ(0xFFFF, pc::mouse_reset());
+    EXPECT_EQ(-1, pc::mouse_hide_count()) << "a reset sets the counter to -1 whatever it was";
 }
 
 TEST_F(BoardTest, PressCountsArePerButtonAndResetWhenRead) {

@@ -180,6 +180,14 @@ TEST_F(FontTest, TextMarksTheRowsItsGlyphsChanged) {
         {"clipped at the bottom-left corner", -3, 475, "g"},
         {"clipped at the right edge", 636, 0, "w"},
         {"far outside", INT16_MIN, INT16_MAX, "wwgw"},
+        {"a glyph blank in its middle rows", 10, 20, "\x9A"},
+        {"blank rows at the top of one glyph, the bottom of the next", 10, 20, "\x9Ai"},
+        {"the bottom glyph row on the last screen row", 10, 471, "\x9A"},
+        {"the bottom glyph row one below the screen", 10, 472, "\x9A"},
+        {"the top glyph row on the first screen row", 10, -1, "\x9A"},
+        {"the top glyph row one above the screen", 10, -2, "\x9A"},
+        {"the last whole cell at the right edge", 632, 0, "w"},
+        {"the first whole cell at the left edge", 0, 0, "w"},
     };
     Picture before(planetest::kPlaneBytes);
     for (const Case& c : cases) {
@@ -191,6 +199,34 @@ TEST_F(FontTest, TextMarksTheRowsItsGlyphsChanged) {
         text(c.x, c.y, 12, c.txt);
         EXPECT_EQ(planetest::changed_rows(before), planetest::take_marked_rows(contiguous));
         EXPECT_TRUE(contiguous);
+    }
+}
+
+// The adapter writes a glyph row as two masked bytes: the controller is left in write mode 2
+// with the second byte's mask of the last glyph's bottom row, drawn or clipped.
+TEST_F(FontTest, TextLeavesTheMaskOfTheLastGlyphsBottomRow) {
+    struct Case {
+        const char* name;
+        int x, y;
+        const char* txt;
+        uint8_t mask;
+    };
+    const Case cases[] = {
+        {"aligned pen", 8, 20, "\x9A", 0x55},
+        {"pen 5 into its group", 13, 20, "\x9A", 0xA8},
+        {"the last of two glyphs, its pen aligned", 100, 20, "ww", 0xFF},
+        {"the last of two glyphs, its pen 1 into its group", 101, 20, "ww", 0x80},
+        {"a blank bottom row", 8, 20, "g\x9A\x9A\xA6", 0x00},
+        {"clipped off the bottom", 8, 476, "\x9A", 0x55},
+        {"far outside, the last pen 6 into its group", INT16_MIN, INT16_MAX, "wwgw", 0xFC},
+        {"control codes alone keep the mask", 8, 20, "\x01\x07", 0x33},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pc::video_gc(0, 0x33);
+        text(c.x, c.y, 12, c.txt);
+        EXPECT_EQ(2, pc::board().video.gc_write_mode);
+        EXPECT_EQ(c.mask, pc::board().video.gc_bit_mask);
     }
 }
 

@@ -18,7 +18,9 @@
 #include "pc/mouse.h"
 #include "pc/video.h"
 
+#include "bench/xvfb.h"
 #include <SDL.h>
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -42,7 +44,6 @@ constexpr int kDriveC = 2;
 constexpr auto kGiveUp = std::chrono::seconds(20);
 constexpr int kPumpWaitMs = 1;
 constexpr int kProcessStarts = 3;
-constexpr size_t kDisplayBytes = 32;
 
 fs::path g_dir;
 pid_t g_xvfb = -1;
@@ -174,30 +175,9 @@ void interleave(benchmark::State& state, Boot boot, Limit limit, const char* lim
     state.counters["vs_limit"] = boot_s / limit_s;
 }
 
-// Starts a private Xvfb and sets DISPLAY to it, unless DISPLAY is set.
+// A private Xvfb, unless DISPLAY is set.
 bool start_display() {
-    if (std::getenv("DISPLAY")) return true;
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    g_xvfb = fork();
-    if (g_xvfb == 0) {
-        close(fds[0]);
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        const std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24",
-               "-nolisten", "tcp", "-br", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    char number[kDisplayBytes] = {};
-    ssize_t got = read(fds[0], number, sizeof number - 1);
-    close(fds[0]);
-    if (g_xvfb < 0 || got <= 0) return false;
-    number[std::strcspn(number, "\n")] = '\0';
-    setenv("DISPLAY", (std::string(":") + number).c_str(), 1);
-    return true;
+    return benchx::ensure_display(1, &g_xvfb);
 }
 
 // Puts the display's pointer in its top left corner, away from the window vpc centres: a
@@ -262,10 +242,7 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_xvfb > 0) {
-        kill(g_xvfb, SIGTERM);
-        waitpid(g_xvfb, nullptr, 0);
-    }
+    benchx::stop_display(&g_xvfb);
     fs::remove_all(g_dir);
     return 0;
 }

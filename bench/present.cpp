@@ -10,6 +10,8 @@
 #include "pc/snapshot.h"
 #include "pc/video.h"
 
+#include "bench/xvfb.h"
+
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
@@ -34,12 +36,9 @@ namespace {
 constexpr int kTrials = 200;       // frames per measure, interleaved with the limit's
 constexpr int kPointerMoves = 400; // moves per pointer measure
 constexpr double kMovesPerSecond = 200;
-constexpr int kXvfbWidthPx = 1600; // room for the window at scale 2
-constexpr int kXvfbHeightPx = 1200;
-constexpr int kXvfbWaitTries = 100; // tenths of a second for Xvfb to give its display
 constexpr double kNsPerMs = 1e6;
 
-pid_t g_xvfb = 0;
+pid_t g_xvfb = -1;
 
 double now_ns() {
     return double(std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -52,38 +51,13 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Starts a private Xvfb when there is no display, and sets DISPLAY to it.
+// A private Xvfb of two screens when there is no display.
 bool ensure_display() {
-    if (std::getenv("DISPLAY")) return true;
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    g_xvfb = fork();
-    if (g_xvfb == 0) {
-        close(fds[0]);
-        std::string fd = std::to_string(fds[1]);
-        std::string screen =
-            std::to_string(kXvfbWidthPx) + "x" + std::to_string(kXvfbHeightPx) + "x24";
-        // Screen 1 holds the plain X window, so that neither window covers the other.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-screen",
-               "1", screen.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(fds[1]);
-    char buf[32] = {};
-    ssize_t got = 0;
-    for (int i = 0; i < kXvfbWaitTries && got <= 0; ++i) got = read(fds[0], buf, sizeof buf - 1);
-    close(fds[0]);
-    if (got <= 0) return false;
-    buf[std::strcspn(buf, "\n")] = 0;
-    setenv("DISPLAY", (std::string(":") + buf).c_str(), 1);
-    return true;
+    return benchx::ensure_display(2, &g_xvfb);
 }
 
 void stop_display() {
-    if (g_xvfb > 0) {
-        kill(g_xvfb, SIGTERM);
-        waitpid(g_xvfb, nullptr, 0);
-    }
+    benchx::stop_display(&g_xvfb);
 }
 
 // A plain X window of w x h with an XShm image of the same size.

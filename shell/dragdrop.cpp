@@ -97,9 +97,7 @@ constexpr const char* kFreeFull = "Sorry, the folder is full";
 constexpr const char* kOpen1 = "You can't add a folder to";
 constexpr const char* kOpen2 = "an open folder";
 constexpr const char* kIconFull = "This folder is full";
-constexpr const char* kCantSave = "I can't save the folder";
 constexpr const char* kCantAdd = "I can't add to this folder";
-constexpr const char* kNotHere = "Its file is not in Volpane's directory";
 constexpr const char* kNotAFolder = "This is not a valid folder";
 
 // A drag: the object as it was taken, where from, and how the drop went.
@@ -168,24 +166,6 @@ void default_indicator(uint8_t* dat) {
         for (int c = kMarkFromPx; c <= kMarkToPx; ++c) dat[r * kIconSidePx + c] = kLightRed;
 }
 
-// True when f's file can be loaded as a folder: a bare name, and a folder file's header or no
-// file at all (loading creates it empty). Nothing is shown.
-bool folder_file_ok(const FOLDER* f) {
-    char file[kFolderFileBytes];
-    field_set(file, f->file);
-    if (!folder_name_ok(file)) return false;
-    const int fd = pc::dos_open(file, pc::OpenMode::Read, pc::FileMode::Binary);
-    if (fd < 0) {
-        const int err = pc::dos_error();
-        return err == pc::kErrFileNotFound || err == pc::kErrPathNotFound;
-    }
-    uint8_t head[kFolderHeaderBytes];
-    const bool ok = pc::dos_read_full(fd, head, sizeof head) == sizeof head &&
-                    head[0] == kFolderMagic && head[1] <= kMaxObjects;
-    pc::dos_close(fd);
-    return ok;
-}
-
 // Takes the dragged object out of obj when obj holds its source folder and the drop is to
 // take it out of there: true when it was in its place.
 bool take_out(const DRAG& d) {
@@ -199,7 +179,8 @@ bool take_out(const DRAG& d) {
 // Saves folder f from obj: true, or false after the box that says it could not.
 bool save_or_say(DRAG& d, FOLDER* f) {
     if (savefolder(f) == 0) return true;
-    say_folder(d, kCantSave, f);
+    folder_not_saved(f);
+    d.repaint_all = true;
     return false;
 }
 
@@ -231,7 +212,8 @@ bool store(DRAG& d, const OBJECTE& rec) {
             --nobj;
             savefolder(into);
         }
-        say_folder(d, kCantSave, d.src);
+        folder_not_saved(d.src);
+        d.repaint_all = true;
     }
     loadfolder(into);
     return out;
@@ -250,7 +232,7 @@ Drop drop_on(DRAG& d, int16_t base) {
     }
     char file[kFolderFileBytes];
     if (!folder_file_of(t.pth, file)) {
-        say(d, kCantAdd, kNotHere);
+        say(d, kCantAdd, kNotInShellDirText);
         return Drop::Refused;
     }
     if (folder_find(file)) {
@@ -267,10 +249,8 @@ Drop drop_on(DRAG& d, int16_t base) {
     }
     FOLDER* const tmp = grp;
     Drop result = Drop::Refused;
-    if (!folder_file_ok(tmp)) {
+    if (folder_load_quiet(tmp) != 0) {
         say_folder(d, kNotAFolder, tmp);
-    } else if (loadfolder(tmp) != 0) {
-        d.repaint_all = true;
     } else if (nobj < kMaxObjects) {
         int16_t x = 0, y = 0;
         getposavail(&x, &y, nobj);
@@ -333,7 +313,7 @@ void follow(DRAG& d, int x, int y) {
         FOLDER* const before = active;
         if (!folderman(from, static_cast<int16_t>(x), static_cast<int16_t>(y))) return;
         FOLDER* const found = active;
-        if (found != d.bad && folder_file_ok(found) && loadfolder(found) == 0) {
+        if (found != d.bad && folder_load_quiet(found) == 0) {
             take_out(d);
             return;
         }

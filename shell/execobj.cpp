@@ -50,8 +50,7 @@ int16_t execobj(int16_t n, int16_t f) {
     if (o.st & kStFolder) {
         char file[kFolderFileBytes];
         if (!folder_file_of(o.pth, file)) {
-            missatge("I can't open this folder.", "Its file is not in Volpane's directory", kOk,
-                     nullptr);
+            missatge("I can't open this folder.", kNotInShellDirText, kOk, nullptr);
             return -1;
         }
         if (folder_find(file)) {

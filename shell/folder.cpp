@@ -23,9 +23,11 @@
 
 namespace {
 
-using shell::field_end;
+using shell::end_fields;
 using shell::field_set;
+using shell::put_word;
 using shell::same_name;
+using shell::word_at;
 
 // The status-bar panels loadfolder paints: the folder's title, then its object count.
 constexpr int kPanelSunken = 1;
@@ -58,27 +60,6 @@ void set_rect(FOLDER* fol, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     fol->y1 = y1;
     fol->x2 = x2;
     fol->y2 = y2;
-}
-
-// A little-endian word of a file's bytes.
-int16_t word_at(const uint8_t* p) {
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
-
-void put_word(uint8_t* p, int16_t v) {
-    const uint16_t u = static_cast<uint16_t>(v);
-    p[0] = static_cast<uint8_t>(u & 0xFF);
-    p[1] = static_cast<uint8_t>(u >> 8);
-}
-
-// Ends every text field of an object read from a file.
-void end_fields(OBJECTE& o) {
-    field_end(o.icn);
-    field_end(o.ico);
-    field_end(o.des1);
-    field_end(o.des2);
-    field_end(o.pth);
-    field_end(o.par);
 }
 
 // The box for a file that is not a folder file; the title is read within its field.
@@ -153,11 +134,14 @@ int16_t folderman(FOLDER* fol, int16_t x, int16_t y) {
     return 0;
 }
 
-int16_t loadfolder(FOLDER* fol) {
+namespace {
+
+// loadfolder, with the box for a file that is no folder file when tell is true.
+int16_t load(FOLDER* fol, bool tell) {
     if (!fol) return -1;
     title_panel(fol);
     if (!folder_name_ok(fol->file)) {
-        not_a_folder(fol);
+        if (tell) not_a_folder(fol);
         return -1;
     }
     const int fd = pc::dos_open(fol->file, pc::OpenMode::Read, pc::FileMode::Binary);
@@ -180,7 +164,7 @@ int16_t loadfolder(FOLDER* fol) {
         const uint32_t got = pc::dos_read_full(fd, head, sizeof head);
         if (got < sizeof head || head[0] != kFolderMagic || head[1] > kMaxObjects) {
             pc::dos_close(fd);
-            not_a_folder(fol);
+            if (tell) not_a_folder(fol);
             return -1;
         }
         set_rect(fol, word_at(head + 2), word_at(head + 4), word_at(head + 6), word_at(head + 8));
@@ -196,6 +180,22 @@ int16_t loadfolder(FOLDER* fol) {
     count_panel();
     active = fol;
     return 0;
+}
+
+} // namespace
+
+int16_t loadfolder(FOLDER* fol) {
+    return load(fol, true);
+}
+
+int16_t folder_load_quiet(FOLDER* fol) {
+    return load(fol, false);
+}
+
+void folder_not_saved(const FOLDER* fol) {
+    char title[kFolderTitleBytes];
+    field_set(title, fol->txt);
+    missatge("I can't save the folder", title, kOk, nullptr);
 }
 
 int16_t savefolder(FOLDER* fol) {

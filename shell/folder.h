@@ -29,6 +29,15 @@ int16_t folderman(FOLDER* fol, int16_t x, int16_t y);
 // Reads fol's folder file into obj/nobj and fol's rectangle, and makes fol active: 0, or -1
 // (with the box "This is not a valid folder") when the file is not a folder file.
 int16_t loadfolder(FOLDER* fol);
+// loadfolder without the box: -1 for any file that is not a folder file (or will not open),
+// nothing shown; for callers that look again and again (a drag over the windows) and tell the
+// user themselves.
+int16_t folder_load_quiet(FOLDER* fol);
+// Tells the user that folder fol's file could not be saved ("I can't save the folder" / its
+// title).
+void folder_not_saved(const FOLDER* fol);
+// The second line of the boxes that refuse a folder object whose file lies elsewhere.
+constexpr const char* kNotInShellDirText = "Its file is not in Volpane's directory";
 // Writes obj/nobj and fol's rectangle to fol's folder file, replacing it whole: 0, or -1 (not
 // reported) when it could not, the old file then left as it was.
 int16_t savefolder(FOLDER* fol);

@@ -1,10 +1,12 @@
 // Private to shell/: what its parts share. Bounded copies into the records' fixed text fields,
+// an object's fields ended and the files' 16-bit words,
 // file names compared without regard to case, whether a file is there, the console bell, the
 // text screen for the console, and the end of the process.
 #pragma once
 
 #include "pc/board.h"
 #include "pc/dosfile.h"
+#include "shell/records.h"
 #include "toolkit/graph.h"
 
 #include <cstddef>
@@ -33,6 +35,27 @@ void field_set(char (&field)[N], const char* src) {
 template <size_t N>
 void field_end(char (&field)[N]) {
     field[N - 1] = 0;
+}
+
+// Ends every text field of an object read from a file (a folder file, the properties
+// hand-off).
+inline void end_fields(OBJECTE& o) {
+    field_end(o.icn);
+    field_end(o.ico);
+    field_end(o.des1);
+    field_end(o.des2);
+    field_end(o.pth);
+    field_end(o.par);
+}
+
+// A 16-bit word as the files hold it, least significant byte first.
+inline int16_t word_at(const uint8_t* p) {
+    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+}
+inline void put_word(uint8_t* p, int16_t v) {
+    const auto u = static_cast<uint16_t>(v);
+    p[0] = static_cast<uint8_t>(u & 0xFF);
+    p[1] = static_cast<uint8_t>(u >> 8);
 }
 
 // Upper case of the ASCII letters; other bytes unchanged.

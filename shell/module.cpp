@@ -29,8 +29,6 @@
 
 namespace {
 
-using shell::field_end;
-
 // The properties hand-off: the record, then the menu's x and y as little-endian words.
 constexpr const char* kObjeditFile = "OBJEDIT.DAT";
 constexpr const char* kObjeditModule = "objedit.vlm";
@@ -53,20 +51,13 @@ void say(const char* txt1, const char* txt2) {
     missatge(txt1, txt2, kOk, nullptr);
 }
 
-// A 16-bit value as the file holds it, least significant byte first.
-void put_word(uint8_t* at, int16_t v) {
-    const auto u = static_cast<uint16_t>(v);
-    at[0] = static_cast<uint8_t>(u & 0xFF);
-    at[1] = static_cast<uint8_t>(u >> 8);
-}
-
 // Writes OBJEDIT.DAT: the record, x and y (created or emptied first). True when all 1151
 // bytes reached the file.
 bool write_objedit(const OBJECTE& o, int16_t x, int16_t y) {
     uint8_t b[kObjeditBytes];
     std::memcpy(b, &o, kObjecteBytes);
-    put_word(b + kObjecteBytes, x);
-    put_word(b + kObjecteBytes + 2, y);
+    shell::put_word(b + kObjecteBytes, x);
+    shell::put_word(b + kObjecteBytes + 2, y);
     const int fd = pc::dos_create(kObjeditFile, pc::FileMode::Binary);
     if (fd < 0) return false;
     const bool written = pc::dos_write_full(fd, b, sizeof b);
@@ -82,12 +73,7 @@ bool read_objedit(OBJECTE* o) {
     const uint32_t n = pc::dos_read_full(fd, &got, kObjecteBytes);
     pc::dos_close(fd);
     if (n != static_cast<uint32_t>(kObjecteBytes)) return false;
-    field_end(got.icn);
-    field_end(got.ico);
-    field_end(got.des1);
-    field_end(got.des2);
-    field_end(got.pth);
-    field_end(got.par);
+    shell::end_fields(got);
     *o = got;
     return true;
 }

@@ -23,8 +23,6 @@
 
 namespace {
 
-using shell::field_set;
-
 // The menu: 130 pixels wide, three entries, opened right of the icon and above it, and kept
 // inside the desktop (its right edge 130 in, its bottom 65 up).
 constexpr int kMenuDxPx = 32;
@@ -54,7 +52,6 @@ constexpr const char* kSureNo = "Cancel";
 constexpr const char* kRefusedText = "You can't delete this folder.";
 constexpr const char* kOpenText = "It's open !";
 constexpr const char* kHoldsText = "It contains another folders !";
-constexpr const char* kNotSavedText = "I can't save the folder";
 
 // What a look inside a folder object's file found.
 enum class Inside : uint8_t {
@@ -104,9 +101,7 @@ bool remove_and_save(int16_t n) {
     std::memmove(&obj[n + 1], &obj[n], later * sizeof(OBJECTE));
     obj[n] = gone;
     ++nobj;
-    char title[kFolderTitleBytes];
-    field_set(title, active->txt);
-    missatge(kNotSavedText, title, kOk, nullptr);
+    folder_not_saved(active);
     return false;
 }
 

@@ -13,6 +13,7 @@
 #include "shell/globals.h"
 #include "shell/internal.h"
 #include "shell/message.h"
+#include "shell/taula.h"
 #include "toolkit/font.h"
 
 namespace {
@@ -40,7 +41,7 @@ void release_memory() {
     pc::farfree(obj);
     obj = nullptr;
     nobj = 0;
-    // The routine table (taula) would be released here too once modules are started.
+    taula_free();
     while (grp && grp != desk) {
         FOLDER* const below = grp->bef;
         pc::farfree(grp);

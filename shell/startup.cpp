@@ -23,6 +23,7 @@
 #include "shell/message.h"
 #include "shell/resident.h"
 #include "shell/shutdown.h"
+#include "shell/taula.h"
 #include "toolkit/font.h"
 #include "toolkit/graph.h"
 #include "toolkit/mouse.h"
@@ -121,8 +122,8 @@ int vlmain(int narg, char** arg) {
     d->bef = d->next = nullptr;
     desk = grp = d;
 
-    // 10: the routine table and "HERENCIA.PTR" for the modules (forchildren) come here with
-    // the modules' routine table.
+    // 10: the routine table and "HERENCIA.PTR", before any module can be started.
+    forchildren();
 
     // 11: the installation, which never comes back, or the configuration.
     if (install) firsttime();

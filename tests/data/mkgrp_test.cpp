@@ -278,10 +278,15 @@ std::vector<OBJECTE> objects_of(const std::string& file) {
     return out;
 }
 
-TEST(DemoDesktop, TheDesktopKeepsItsFiveObjectsInTheirOrder) {
+TEST(DemoDesktop, TheDesktopKeepsItsSevenObjectsInTheirOrder) {
     const std::vector<OBJECTE> objs = objects_of(read_all(fs::path(VOLPANE_DATA_DIR) / "MAIN.GRP"));
-    const char* const paths[] = {"C:\\DEMO\\HELLO.EXE", "C:\\DEMO\\COLORS.EXE",
-                                 "C:\\DEMO\\FULLSCR.EXE", "C:\\COMMAND.COM", "GF1.GRP"};
+    const char* const paths[] = {"C:\\DEMO\\HELLO.EXE",
+                                 "C:\\DEMO\\COLORS.EXE",
+                                 "C:\\DEMO\\FULLSCR.EXE",
+                                 "C:\\COMMAND.COM",
+                                 "GF1.GRP",
+                                 "C:\\VOLPANE\\VL9SETUP.VLM",
+                                 "C:\\VOLPANE\\APPSCAN.VLM"};
     ASSERT_EQ(objs.size(), std::size(paths));
     for (size_t i = 0; i < objs.size(); ++i) EXPECT_STREQ(objs[i].pth, paths[i]) << i;
 }

@@ -197,7 +197,8 @@ TEST_F(StartupTest, InstallInAnyCaseRunsTheInstallationAfterTheScreenIsSaved) {
         EXPECT_TRUE(dos_file("screen.bak") == screen_) << "the text screen of the start";
         EXPECT_EQ(pc::video_mode(), pc::kModeText);
         EXPECT_EQ(dos_file(kErrorLogFile), "<none>");
-        EXPECT_EQ(dos_file("elog.txt"), "**** VL9 ErrorLog ****\r\n>Quit\r\n");
+        EXPECT_EQ(dos_file("elog.txt"),
+                  "**** VL9 ErrorLog ****\r\n>Creating FunctionPointerTable\r\n>Quit\r\n");
         EXPECT_EQ(dos_file(kEnvironFile), "") << "written, with no window in it";
         EXPECT_EQ(dos_file("VL9.BAT"), "<none>");
         pc::dos_delete(kEnvironFile);
@@ -219,7 +220,8 @@ TEST_F(StartupTest, VlInAnyCaseRunsTheDesktopUntilEscEndsIt) {
         EXPECT_TRUE(dos_file("screen.bak") == screen_);
         EXPECT_EQ(pc::video_mode(), pc::kModeText) << "text mode again at the end";
         EXPECT_EQ(dos_file(kErrorLogFile), "<none>");
-        EXPECT_EQ(dos_file("elog.txt"), "**** VL9 ErrorLog ****\r\n>Quit\r\n");
+        EXPECT_EQ(dos_file("elog.txt"),
+                  "**** VL9 ErrorLog ****\r\n>Creating FunctionPointerTable\r\n>Quit\r\n");
         EXPECT_EQ(dos_file(kEnvironFile), "") << "written, with no window in it";
         EXPECT_NE(dos_file(kDeskFile), "<none>") << "the desktop's folder file made";
         EXPECT_EQ(pc::events_pending(), 0u);

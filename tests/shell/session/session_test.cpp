@@ -25,7 +25,7 @@ using namespace drivecheck;
 // What the script does, in the demo drive's terms (data/demo/desktop.txt): the desktop holds
 // kDemoObjects objects, the demo folder (GF1.GRP, "Demo Folder") among them in slot
 // kDemoFolderSlot; the new folder lands in slot kDemoObjects.
-constexpr int kDemoObjects = 5;
+constexpr int kDemoObjects = 7;
 constexpr int kDemoFolderSlot = 4;
 constexpr const char* kDemoFolderFile = "GF1.GRP";
 constexpr const char* kDemoFolderTitle = "Demo Folder";

@@ -1,6 +1,7 @@
 // Booting the virtual PC.
 #include "machine/boot.h"
 
+#include "machine/built_files.h"
 #include "machine/demo_drive.h"
 #include "pc/board.h"
 #include "pc/dosenv.h"
@@ -11,12 +12,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace machine {
 
 namespace {
 
 constexpr int kDriveC = 2;
+constexpr int kDriveD = 3;
 constexpr uint32_t kBytesPerKib = 1024;
 constexpr size_t kMemoryLineBytes = 64; // the memory count line, with room to spare
 
@@ -39,7 +42,20 @@ void reset_hardware(BootKind kind) {
     for (int d = 0; d < pc::kDriveCount; ++d) pc::drive_unmap(d);
 }
 
+// The demo PC's D:, a folder of the build with a few programs the application search knows,
+// for a command line that maps no D: of its own.
+void map_default_d(const Options& opt) {
+    for (const DriveOption& d : opt.drives)
+        if (d.drive == kDriveD) return;
+    struct stat st {};
+    const char* dir = built::kDemoDDriveDir;
+    if (!*dir || stat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) return; // not built: no D:
+    if (!pc::drive_map(kDriveD, dir, pc::DriveType::Fixed))
+        std::fprintf(stderr, "vpc: cannot map D: to %s\n", dir);
+}
+
 bool map_drives(const Options& opt) {
+    map_default_d(opt);
     bool c_ok = false;
     for (const DriveOption& d : opt.drives) {
         if (!pc::drive_map(d.drive, d.host_dir.c_str(), d.type)) {

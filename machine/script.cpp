@@ -5,6 +5,7 @@
 #include "pc/clock.h"
 #include "pc/console.h"
 #include "pc/keyboard.h"
+#include "pc/termkeys.h"
 #include "pc/video.h"
 
 #include <cctype>
@@ -51,16 +52,53 @@ struct NamedKey {
     uint16_t code;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"Esc", pc::kKeyEsc},   {"Enter", pc::kKeyEnter},   {"Backspace", pc::kKeyBackspace},
-    {"Tab", pc::kKeyTab},   {"Left", pc::kKeyLeft},     {"Right", pc::kKeyRight},
-    {"Up", pc::kKeyUp},     {"Down", pc::kKeyDown},     {"Delete", pc::kKeyDelete},
-    {"Home", pc::kKeyHome}, {"End", pc::kKeyEnd},       {"PgUp", pc::kKeyPgUp},
-    {"PgDn", pc::kKeyPgDn}, {"Insert", pc::kKeyInsert}, {"Alt+F5", pc::kKeyAltF5},
-    {"Ctrl+C", 0x2E03},     {"Space", 0x3920},          {"F11", 0x8500},
-    {"F12", 0x8600},
+    {"Esc", pc::kKeyEsc},
+    {"Enter", pc::kKeyEnter},
+    {"Backspace", pc::kKeyBackspace},
+    {"Tab", pc::kKeyTab},
+    {"Space", 0x3920},
+    // The keypad's keys as they type with Num Lock: the character beside the key's scan code.
+    {"KP0", 0x5230},
+    {"KP1", 0x4F31},
+    {"KP2", 0x5032},
+    {"KP3", 0x5133},
+    {"KP4", 0x4B34},
+    {"KP5", 0x4C35},
+    {"KP6", 0x4D36},
+    {"KP7", 0x4737},
+    {"KP8", 0x4838},
+    {"KP9", 0x4939},
+    {"KP.", 0x532E},
+    {"KP*", 0x372A},
+    {"KP-", 0x4A2D},
+    {"KP+", 0x4E2B},
 };
-constexpr uint16_t kKeyF1 = 0x3B00; // F1 to F10 follow on
-constexpr int kFunctionKeys = 10;
+
+// The named keys with scan codes of their own for Ctrl and Alt (pc/termkeys.h).
+struct TermKeyName {
+    const char* name;
+    pc::TermKey key;
+};
+constexpr TermKeyName kTermKeyNames[] = {
+    {"Up", pc::TermKey::Up},         {"Down", pc::TermKey::Down}, {"Left", pc::TermKey::Left},
+    {"Right", pc::TermKey::Right},   {"Home", pc::TermKey::Home}, {"End", pc::TermKey::End},
+    {"PgUp", pc::TermKey::PgUp},     {"PgDn", pc::TermKey::PgDn}, {"Insert", pc::TermKey::Insert},
+    {"Delete", pc::TermKey::Delete},
+};
+constexpr int kFunctionKeys = 12;
+
+// Ctrl with a punctuation key: the control code beside the key's scan code.
+struct CtrlPunct {
+    char ch;
+    uint16_t code;
+};
+constexpr CtrlPunct kCtrlPuncts[] = {
+    {'@', 0x0300}, {'2', 0x0300}, {'[', 0x1A1B}, {'\\', 0x2B1C},
+    {']', 0x1B1D}, {'^', 0x071E}, {'6', 0x071E}, {'_', 0x0C1F},
+};
+constexpr uint8_t kShiftHeld = pc::kShiftLeft; // the Shift a script holds
+constexpr uint8_t kAltDigitFirstScan = 0x78;   // Alt+1..9, 0, -, =
+constexpr const char* kAltDigits = "1234567890-=";
 
 std::string trim(const std::string& s) {
     size_t b = s.find_first_not_of(" \t\r");
@@ -187,18 +225,85 @@ uint16_t script_char_code(uint8_t ch) {
 }
 
 uint16_t script_key_code(const std::string& name) {
+    uint8_t held = 0;
+    return script_key_code(name, held);
+}
+
+uint16_t script_key_code(const std::string& full, uint8_t& held) {
+    held = 0;
+    // The modifiers in front, in any order and case: "Ctrl+Shift+Up".
+    uint8_t mods = 0;
+    std::string name = full;
+    for (;;) {
+        const struct {
+            const char* prefix;
+            uint8_t mod;
+        } prefixes[] = {
+            {"shift+", pc::kTermModShift}, {"ctrl+", pc::kTermModCtrl}, {"alt+", pc::kTermModAlt}};
+        bool found = false;
+        for (const auto& p : prefixes) {
+            size_t len = std::strlen(p.prefix);
+            if (name.size() > len && strncasecmp(name.c_str(), p.prefix, len) == 0) {
+                mods |= p.mod;
+                name = name.substr(len);
+                found = true;
+            }
+        }
+        if (!found) break;
+    }
+    const bool shift = mods & pc::kTermModShift, ctrl = mods & pc::kTermModCtrl,
+               alt = mods & pc::kTermModAlt;
     if (name.size() == 1) {
         unsigned char c = static_cast<unsigned char>(name[0]);
-        return c > ' ' && c < 0x7F ? script_char_code(c) : 0;
+        if (c <= ' ' || c >= 0x7F) return 0;
+        if (mods == 0) return script_char_code(c);
+        if (ctrl && !alt && !shift) {
+            if (std::isalpha(c)) {
+                uint16_t code = script_char_code(static_cast<uint8_t>(std::tolower(c)));
+                return static_cast<uint16_t>((code & 0xFF00) | (c & 0x1F));
+            }
+            for (const CtrlPunct& p : kCtrlPuncts)
+                if (p.ch == static_cast<char>(c)) return p.code;
+            return 0;
+        }
+        if (alt && !ctrl) { // Alt+letter or digit: ascii 0 beside the key's scan code
+            if (shift) held = kShiftHeld;
+            if (std::isalpha(c))
+                return static_cast<uint16_t>(
+                    script_char_code(static_cast<uint8_t>(std::tolower(c))) & 0xFF00);
+            if (const char* at = std::strchr(kAltDigits, c))
+                return static_cast<uint16_t>((kAltDigitFirstScan + (at - kAltDigits)) << 8);
+        }
+        return 0;
     }
-    for (const NamedKey& k : kNamedKeys)
-        if (strcasecmp(k.name, name.c_str()) == 0) return k.code;
-    if ((name[0] == 'F' || name[0] == 'f') && name.size() <= 3) {
+    for (const NamedKey& k : kNamedKeys) {
+        if (strcasecmp(k.name, name.c_str()) != 0) continue;
+        if (mods == 0) return k.code;
+        if (mods == pc::kTermModShift && k.code == pc::kKeyTab) return 0x0F00; // Shift+Tab
+        if (mods == pc::kTermModCtrl && k.code == 0x3920) { // Ctrl+Space: NUL on a terminal
+            held = pc::kShiftCtrl;
+            return k.code;
+        }
+        return 0;
+    }
+    pc::TermKey key = pc::TermKey::None;
+    for (const TermKeyName& k : kTermKeyNames)
+        if (strcasecmp(k.name, name.c_str()) == 0) key = k.key;
+    if (key == pc::TermKey::None && (name[0] == 'F' || name[0] == 'f') && name.size() <= 3) {
         long n = 0;
         if (parse_int(name.substr(1), 1, kFunctionKeys, n))
-            return static_cast<uint16_t>(kKeyF1 + ((n - 1) << 8));
+            key = static_cast<pc::TermKey>(static_cast<int>(pc::TermKey::F1) + n - 1);
     }
-    return 0;
+    if (key == pc::TermKey::None) return 0;
+    // One modifier with a scan code of its own gives that code; Shift with an arrow (and any
+    // other mix) is the key's code with the flags held, as the keyboard gives it.
+    if (uint8_t scan = pc::termkey_scan_of(key, mods)) return static_cast<uint16_t>(scan << 8);
+    uint8_t base_mods = ctrl ? pc::kTermModCtrl : alt ? pc::kTermModAlt : 0;
+    uint8_t scan = pc::termkey_scan_of(key, base_mods);
+    if (scan == 0) return 0;
+    if (shift) held |= kShiftHeld;
+    if (ctrl && alt) held |= pc::kShiftAlt;
+    return static_cast<uint16_t>(scan << 8);
 }
 
 bool script_parse_line(const std::string& raw, int line, ScriptCommand& cmd, bool& has_command,
@@ -255,7 +360,9 @@ bool script_parse_line(const std::string& raw, int line, ScriptCommand& cmd, boo
             return false;
         }
         cmd.kind = CommandKind::Key;
-        cmd.a = script_key_code(name);
+        uint8_t held = 0;
+        cmd.a = script_key_code(name, held);
+        cmd.b = held;
         if (cmd.a == 0) {
             reason = "unknown key " + name;
             return false;
@@ -387,8 +494,11 @@ bool script_batch(const Script& script, size_t first, size_t end, const std::str
             add(t, make_event(pc::EventKind::ButtonUp, c.a));
             break;
         case CommandKind::Key:
+            // Flags the code cannot carry are held just for the key, as a typist's finger.
+            if (c.b) add(t, make_event(pc::EventKind::Shift, shift | c.b));
             add(t,
                 make_event(pc::EventKind::Key, key_with_shift(static_cast<uint16_t>(c.a), shift)));
+            if (c.b) add(t, make_event(pc::EventKind::Shift, shift));
             t += kKeyGapMs;
             break;
         case CommandKind::Ctrl:

@@ -25,7 +25,7 @@ enum class CommandKind : uint8_t {
     Press,     // a = button 0..2
     Release,   // a = button 0..2
     Click,     // a = button 0..2
-    Key,       // a = key code
+    Key,       // a = key code, b = shift flags held for it (what the code cannot say)
     Ctrl,      // a = 1 down, 0 up
     Type,      // text = the characters (code page 437)
     UntilText, // text = what to look for (code page 437), timeout_s
@@ -58,7 +58,11 @@ bool script_parse(const std::string& source, Script& script, int& error_line, st
 // Reads a script file; false with error_line 0 when the file cannot be read.
 bool script_load(const std::string& path, Script& script, int& error_line, std::string& reason);
 
-// The key code of a `key` argument (a printable character, or a key's name); 0 for none.
+// The key code of a `key` argument (a printable character, or a key's name, with any of the
+// prefixes Shift+, Ctrl+ and Alt+); 0 for none. held gets the BIOS shift flags to hold while
+// the key goes, for a modifier the code cannot carry (Shift+Up, Ctrl+Space).
+uint16_t script_key_code(const std::string& name, uint8_t& held);
+// The same without the flags.
 uint16_t script_key_code(const std::string& name);
 // The key code of a printable character typed: the character with its PC scan code.
 uint16_t script_char_code(uint8_t ch);

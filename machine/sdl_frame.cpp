@@ -164,24 +164,44 @@ Lookup lookup_of(const PixelTable& t) {
     return l;
 }
 
-// dst[i * scale .. i * scale + scale - 1] = table[src[i] & 15] for n pixels.
-void convert_row_plain(const uint8_t* src, int n, const Lookup& lookup, uint32_t* dst, int scale) {
+// dst[i * scale .. i * scale + scale - 1] = table[src[i] & 15] for n pixels, and the same into
+// twin when it is not null (the next row of a scaled picture, written from the same values
+// rather than copied back out of dst).
+void convert_row_plain(const uint8_t* src, int n, const Lookup& lookup, uint32_t* dst, int scale,
+                       uint32_t* twin) {
     const uint32_t* table = lookup.table;
-    if (scale == 1) {
-        for (int i = 0; i < n; ++i) dst[i] = table[src[i] & kColourMask];
-        return;
-    }
     for (int i = 0; i < n; ++i) {
         const uint32_t px = table[src[i] & kColourMask];
         for (int k = 0; k < scale; ++k) dst[i * scale + k] = px;
+        if (twin)
+            for (int k = 0; k < scale; ++k) twin[i * scale + k] = px;
     }
 }
 
 #if defined(__x86_64__) || defined(__i386__)
+// Stores v as vector k of out, and of out2 when it is not null.
+__attribute__((target("ssse3"))) inline void put128(__m128i* out, __m128i* out2, int k, __m128i v) {
+    _mm_storeu_si128(out + k, v);
+    if (out2) _mm_storeu_si128(out2 + k, v);
+}
+// The same for 32-byte vectors; with stream (out and out2 then 32-byte aligned) the stores go
+// around the caches, straight to memory.
+__attribute__((target("avx2"))) inline void put256(__m256i* out, __m256i* out2, int k, __m256i v,
+                                                   bool stream) {
+    if (stream) {
+        _mm256_stream_si256(out + k, v);
+        if (out2) _mm256_stream_si256(out2 + k, v);
+        return;
+    }
+    _mm256_storeu_si256(out + k, v);
+    if (out2) _mm256_storeu_si256(out2 + k, v);
+}
+
 // The same 16 pixels at a time: each byte of the 16 table entries is looked up with one
 // shuffle, and the four byte planes are interleaved back into pixels. Scales 1 and 2.
-__attribute__((target("ssse3"))) void
-convert_row_ssse3(const uint8_t* src, int n, const Lookup& lookup, uint32_t* dst, int scale) {
+__attribute__((target("ssse3"))) void convert_row_ssse3(const uint8_t* src, int n,
+                                                        const Lookup& lookup, uint32_t* dst,
+                                                        int scale, uint32_t* twin) {
     const auto& planes = lookup.planes;
     const __m128i p0 = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[0]));
     const __m128i p1 = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[1]));
@@ -198,27 +218,30 @@ convert_row_ssse3(const uint8_t* src, int n, const Lookup& lookup, uint32_t* dst
         const __m128i lo23 = _mm_unpacklo_epi8(b2, b3), hi23 = _mm_unpackhi_epi8(b2, b3);
         const __m128i px[4] = {_mm_unpacklo_epi16(lo01, lo23), _mm_unpackhi_epi16(lo01, lo23),
                                _mm_unpacklo_epi16(hi01, hi23), _mm_unpackhi_epi16(hi01, hi23)};
+        auto* out = reinterpret_cast<__m128i*>(dst + i * scale);
+        auto* out2 = twin ? reinterpret_cast<__m128i*>(twin + i * scale) : nullptr;
         if (scale == 1) {
-            auto* out = reinterpret_cast<__m128i*>(dst + i);
-            for (int k = 0; k < 4; ++k) _mm_storeu_si128(out + k, px[k]);
+            for (int k = 0; k < 4; ++k) put128(out, out2, k, px[k]);
         } else {
-            auto* out = reinterpret_cast<__m128i*>(dst + 2 * i);
             for (int k = 0; k < 4; ++k) {
-                _mm_storeu_si128(out + 2 * k, _mm_unpacklo_epi32(px[k], px[k]));
-                _mm_storeu_si128(out + 2 * k + 1, _mm_unpackhi_epi32(px[k], px[k]));
+                put128(out, out2, 2 * k, _mm_unpacklo_epi32(px[k], px[k]));
+                put128(out, out2, 2 * k + 1, _mm_unpackhi_epi32(px[k], px[k]));
             }
         }
     }
-    convert_row_plain(src + i, n - i, lookup, dst + i * scale, scale);
+    convert_row_plain(src + i, n - i, lookup, dst + i * scale, scale,
+                      twin ? twin + i * scale : nullptr);
 }
 #endif
 
 #if defined(__x86_64__) || defined(__i386__)
 // The same 32 pixels at a time with 32-byte vectors. Each half of a vector works on its own
 // 16 pixels, so the pixels come out of the interleave in quarters of both halves and are put
-// back in order with lane permutes. Scales 1 and 2.
-__attribute__((target("avx2"))) void
-convert_row_avx2(const uint8_t* src, int n, const Lookup& lookup, uint32_t* dst, int scale) {
+// back in order with lane permutes. Scales 1 and 2. With stream, dst and twin are 32-byte
+// aligned and the whole vectors are stored around the caches.
+__attribute__((target("avx2"))) void convert_row_avx2(const uint8_t* src, int n,
+                                                      const Lookup& lookup, uint32_t* dst,
+                                                      int scale, uint32_t* twin, bool stream) {
     const auto& planes = lookup.planes;
     __m256i p[4];
     for (int k = 0; k < 4; ++k)
@@ -238,37 +261,63 @@ convert_row_avx2(const uint8_t* src, int n, const Lookup& lookup, uint32_t* dst,
                       q1 = _mm256_unpackhi_epi16(lo01, lo23);
         const __m256i q2 = _mm256_unpacklo_epi16(hi01, hi23),
                       q3 = _mm256_unpackhi_epi16(hi01, hi23);
+        auto* out = reinterpret_cast<__m256i*>(dst + i * scale);
+        auto* out2 = twin ? reinterpret_cast<__m256i*>(twin + i * scale) : nullptr;
         if (scale == 1) {
-            auto* out = reinterpret_cast<__m256i*>(dst + i);
-            _mm256_storeu_si256(out, _mm256_permute2x128_si256(q0, q1, 0x20));
-            _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(q2, q3, 0x20));
-            _mm256_storeu_si256(out + 2, _mm256_permute2x128_si256(q0, q1, 0x31));
-            _mm256_storeu_si256(out + 3, _mm256_permute2x128_si256(q2, q3, 0x31));
+            put256(out, out2, 0, _mm256_permute2x128_si256(q0, q1, 0x20), stream);
+            put256(out, out2, 1, _mm256_permute2x128_si256(q2, q3, 0x20), stream);
+            put256(out, out2, 2, _mm256_permute2x128_si256(q0, q1, 0x31), stream);
+            put256(out, out2, 3, _mm256_permute2x128_si256(q2, q3, 0x31), stream);
         } else {
-            auto* out = reinterpret_cast<__m256i*>(dst + 2 * i);
             const __m256i q[4] = {q0, q1, q2, q3};
             for (int k = 0; k < 4; ++k) {
                 // each pixel twice: a = 4k, 4k, 4k+1, 4k+1 | the same of the upper half, b the
                 // next two
                 const __m256i a = _mm256_unpacklo_epi32(q[k], q[k]);
                 const __m256i b = _mm256_unpackhi_epi32(q[k], q[k]);
-                _mm256_storeu_si256(out + k, _mm256_permute2x128_si256(a, b, 0x20));
-                _mm256_storeu_si256(out + 4 + k, _mm256_permute2x128_si256(a, b, 0x31));
+                put256(out, out2, k, _mm256_permute2x128_si256(a, b, 0x20), stream);
+                put256(out, out2, 4 + k, _mm256_permute2x128_si256(a, b, 0x31), stream);
             }
         }
     }
-    convert_row_ssse3(src + i, n - i, lookup, dst + i * scale, scale);
+    convert_row_ssse3(src + i, n - i, lookup, dst + i * scale, scale,
+                      twin ? twin + i * scale : nullptr);
 }
 #endif
 
-void convert_row(const uint8_t* src, int n, const Lookup& lookup, uint32_t* dst, int scale) {
+// Whether this processor has AVX2.
+bool have_avx2() {
 #if defined(__x86_64__) || defined(__i386__)
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    static const bool ssse3 = __builtin_cpu_supports("ssse3");
-    if (avx2 && (scale == 1 || scale == 2)) return convert_row_avx2(src, n, lookup, dst, scale);
-    if (ssse3 && (scale == 1 || scale == 2)) return convert_row_ssse3(src, n, lookup, dst, scale);
+    return avx2;
+#else
+    return false;
 #endif
-    convert_row_plain(src, n, lookup, dst, scale);
+}
+
+// Converts a row at the widest vectors this processor has; twin as convert_row_plain, stream
+// as convert_row_avx2 (only asked for when AVX2 is there).
+void convert_row(const uint8_t* src, int n, const Lookup& lookup, uint32_t* dst, int scale,
+                 uint32_t* twin, bool stream) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (have_avx2() && (scale == 1 || scale == 2))
+        return convert_row_avx2(src, n, lookup, dst, scale, twin, stream);
+    if (ssse3 && (scale == 1 || scale == 2))
+        return convert_row_ssse3(src, n, lookup, dst, scale, twin);
+#endif
+    (void)stream;
+    convert_row_plain(src, n, lookup, dst, scale, twin);
+}
+
+// Output of at least this many bytes is streamed to memory: a whole frame (1.2 MB at scale
+// 1, 4.9 MB at 2) is read next by the X server, never again by us, and is larger than a
+// core's cache, so storing it through the caches only adds a read of every line first.
+constexpr size_t kStreamBytes = size_t{1} << 20;
+constexpr uintptr_t kStreamAlign = 32;
+
+bool aligned_for_stream(const uint32_t* p) {
+    return p == nullptr || (reinterpret_cast<uintptr_t>(p) & (kStreamAlign - 1)) == 0;
 }
 
 } // namespace
@@ -295,14 +344,25 @@ void picture_rect_to_pixels(const pc::Picture& pic, const Rect& r, const View& v
     if (x1 <= x0 || y1 <= y0) return;
     const size_t row_bytes = size_t(x1 - x0) * size_t(scale) * sizeof(uint32_t);
     const Lookup lookup = lookup_of(table);
+    const bool big = have_avx2() && (scale == 1 || scale == 2) &&
+                     row_bytes * size_t(scale) * size_t(y1 - y0) >= kStreamBytes;
+    bool streamed = false;
     for (int y = y0; y < y1; ++y) {
         const uint8_t* src = &pic.pixels[size_t(y) * size_t(pic.width_px) + size_t(x0)];
         uint32_t* first =
             out + size_t(v.y_px + y * scale) * size_t(pitch_px) + size_t(v.x_px + x0 * scale);
-        convert_row(src, x1 - x0, lookup, first, scale);
-        for (int k = 1; k < scale; ++k)
+        // At scale 2 both window rows are written from the converted pixels; larger scales
+        // copy the first row down.
+        uint32_t* twin = scale == 2 ? first + size_t(pitch_px) : nullptr;
+        const bool stream = big && aligned_for_stream(first) && aligned_for_stream(twin);
+        streamed = streamed || stream;
+        convert_row(src, x1 - x0, lookup, first, scale, twin, stream);
+        for (int k = twin ? 2 : 1; k < scale; ++k)
             std::memcpy(first + size_t(k) * size_t(pitch_px), first, row_bytes);
     }
+#if defined(__x86_64__) || defined(__i386__)
+    if (streamed) _mm_sfence(); // the streamed stores are seen before the window is sent
+#endif
 }
 
 } // namespace machine

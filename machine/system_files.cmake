@@ -56,6 +56,9 @@ inline constexpr const char* kCommandPath = \"$<TARGET_FILE:command>\";
 inline constexpr const char* kDataDir = \"${VOLPANE_DATA_DIR}\";
 // The sources of the demo drive (AUTOEXEC.BAT).
 inline constexpr const char* kDemoSourceDir = \"${VOLPANE_DEMO_DIR}\";
+// The demo PC's D: drive, mapped when the command line maps no D: (empty when the build has
+// none).
+inline constexpr const char* kDemoDDriveDir = \"${VOLPANE_DDRIVE_DIR}\";
 // The system's programs, installed into C:\\VOLPANE.
 inline constexpr BuiltFile kProgramFiles[] = {
 ${vpc_program_rows}};
@@ -75,6 +78,9 @@ set_property(GLOBAL PROPERTY vpc_system_file_list ${vpc_program_files} ${vpc_dem
              ${vpc_win_programs})
 function(vpc_depend_on_system_files)
   add_dependencies(vpc command fonts icons)
+  if(TARGET ddrive)
+    add_dependencies(vpc ddrive)
+  endif()
   get_property(list GLOBAL PROPERTY vpc_system_file_list)
   while(list)
     list(POP_FRONT list dos_name target)

@@ -8,6 +8,7 @@
 #include "pc/console.h"
 #include "pc/keyboard.h"
 #include "pc/snapshot.h"
+#include "pc/termkeys.h"
 #include "pc/video.h"
 
 #include <vterm.h>
@@ -37,9 +38,10 @@ namespace machine {
 
 // The pen the program draws with, as the emulator last set it.
 struct TermPen {
-    bool bold = false, reverse = false;
+    bool bold = false, reverse = false, underline = false, blink = false;
     VTermColor fg{VTERM_COLOR_DEFAULT_FG}, bg{VTERM_COLOR_DEFAULT_BG};
     uint8_t attr = 0x07; // the DOS attribute it gives: light grey on black to start
+    uint8_t marks = 0;   // the cell marks it gives (pc::kTextMarkUnderline)
 };
 
 // The emulator's side of one console; libvterm's callbacks reach it through their user pointer,
@@ -50,13 +52,17 @@ struct TermPen {
 // one back.
 struct TermEmulator {
     uint8_t cells[pc::kTextScreenBytes];
-    uint8_t saved_main[pc::kTextScreenBytes]; // the main screen while the alternate one shows
+    uint8_t saved_main[pc::kTextScreenBytes];     // the main screen while the alternate one shows
+    uint8_t marks[pc::kTextCols * pc::kTextRows]; // each cell's marks (underline)
+    uint8_t saved_marks[pc::kTextCols * pc::kTextRows];
     bool on_alternate = false;
+    bool reverse_screen = false; // DECSCNM: every cell shown with its colours swapped
     bool cursor_visible = true;
     VTermState* state = nullptr;
     TermPen pen;
     std::string reply; // what the emulator answers the program (device status...), not sent yet
     std::string input; // console input taken from the board, not yet taken by the pty
+    std::string* keyed = nullptr; // while a key is encoded: where the emulator's bytes go
     std::vector<char> chunk;
     std::string mark_held; // the start of a reset mark that a read cut off, waiting for its rest
 };
@@ -65,7 +71,7 @@ namespace {
 
 constexpr size_t kReadChunkBytes = 16 * 1024; // one read of the program's output
 constexpr size_t kPumpReadMaxBytes = 1 << 20; // output taken in one pump, so the monitor keeps up
-constexpr size_t kInputChunkBytes = 256;      // console input taken from the board at once
+constexpr size_t kInputChunkKeys = 64;        // console keys taken from the board at once
 constexpr size_t kReplyMaxBytes = 4096;       // answers of the emulator waiting to be sent
 constexpr int kCloseGraceMs = 200;            // how long the session has to end after SIGHUP
 constexpr int kKillWaitMs = 1000;             // how long killed processes have to disappear
@@ -118,13 +124,20 @@ uint8_t vga_colour(const VTermState* state, VTermColor c, uint8_t fallback) {
 }
 
 // The DOS attribute of the pen: bold brightens a dark foreground, reverse swaps, and the
-// background keeps to 0-7 (bit 7 is the blink bit of a DOS attribute).
+// background takes all 16 colours: the board's text screen shows bit 7 as a bright background
+// (the VGA with blinking turned off), so blink, which sets bit 7 as ANSI.SYS does, shows as a
+// bright background too.
 uint8_t pen_attr(const VTermState* state, const TermPen& pen) {
     uint8_t fg = vga_colour(state, pen.fg, kDefaultFg);
     uint8_t bg = vga_colour(state, pen.bg, kDefaultBg);
     if (pen.bold && fg < kBright) fg = static_cast<uint8_t>(fg | kBright);
+    if (pen.blink) bg = static_cast<uint8_t>(bg | kBright);
     if (pen.reverse) std::swap(fg, bg);
-    return static_cast<uint8_t>((bg & 0x07) << 4 | (fg & 0x0F));
+    return static_cast<uint8_t>((bg & 0x0F) << 4 | (fg & 0x0F));
+}
+
+uint8_t* mark_at(TermEmulator& e, int row, int col) {
+    return e.marks + row * pc::kTextCols + col;
 }
 
 uint8_t* cell_at(TermEmulator& e, int row, int col) {
@@ -144,11 +157,48 @@ void blank_rect(TermEmulator& e, VTermRect r, uint8_t attr) {
             uint8_t* at = cell_at(e, row, col);
             at[0] = ' ';
             at[1] = attr;
+            *mark_at(e, row, col) = 0; // an erased cell has no underline, as xterm's has not
         }
 }
 
 void blank_screen(TermEmulator& e) {
     blank_rect(e, VTermRect{0, pc::kTextRows, 0, pc::kTextCols}, kDefaultAttr);
+}
+
+constexpr uint8_t kGreyKeyMark = 0xE0; // the ascii byte of a grey key beside its scan code
+constexpr char kTermBackspace = 0x7F;  // the terminal's Backspace (its erase character)
+constexpr size_t kUtf8MaxBytes = 4;
+
+// The emulator's key for a terminal key of the PC's.
+VTermKey vterm_key_of(pc::TermKey k) {
+    switch (k) {
+    case pc::TermKey::Up: return VTERM_KEY_UP;
+    case pc::TermKey::Down: return VTERM_KEY_DOWN;
+    case pc::TermKey::Left: return VTERM_KEY_LEFT;
+    case pc::TermKey::Right: return VTERM_KEY_RIGHT;
+    case pc::TermKey::Home: return VTERM_KEY_HOME;
+    case pc::TermKey::End: return VTERM_KEY_END;
+    case pc::TermKey::PgUp: return VTERM_KEY_PAGEUP;
+    case pc::TermKey::PgDn: return VTERM_KEY_PAGEDOWN;
+    case pc::TermKey::Insert: return VTERM_KEY_INS;
+    case pc::TermKey::Delete: return VTERM_KEY_DEL;
+    default: break;
+    }
+    if (k >= pc::TermKey::F1 && k <= pc::TermKey::F12)
+        return static_cast<VTermKey>(VTERM_KEY_FUNCTION(1 + int(k) - int(pc::TermKey::F1)));
+    return VTERM_KEY_NONE;
+}
+
+// The emulator's keypad key for the character a keypad key types, or none.
+VTermKey keypad_key_of(uint8_t ascii) {
+    if (ascii >= '0' && ascii <= '9') return static_cast<VTermKey>(VTERM_KEY_KP_0 + (ascii - '0'));
+    switch (ascii) {
+    case '.': return VTERM_KEY_KP_PERIOD;
+    case '*': return VTERM_KEY_KP_MULT;
+    case '-': return VTERM_KEY_KP_MINUS;
+    case '+': return VTERM_KEY_KP_PLUS;
+    default: return VTERM_KEY_NONE;
+    }
 }
 
 // The emulator's callbacks: it keeps the terminal's state (cursor, pen, modes, scrolling
@@ -161,10 +211,12 @@ int on_putglyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
     uint8_t* at = cell_at(e, pos.row, pos.col);
     at[0] = cp < 0x20 ? ' ' : pc::unicode_to_cp437(cp);
     at[1] = e.pen.attr;
+    *mark_at(e, pos.row, pos.col) = e.pen.marks;
     for (int w = 1; w < info->width && pos.col + w < pc::kTextCols; ++w) {
         at += 2; // the right half of a wide character
         at[0] = ' ';
         at[1] = e.pen.attr;
+        *mark_at(e, pos.row, pos.col + w) = e.pen.marks;
     }
     return 1;
 }
@@ -184,6 +236,8 @@ int on_moverect(VTermRect dest, VTermRect src, void* user) {
         int k = down ? rows - 1 - i : i;
         std::memmove(cell_at(e, dest.start_row + k, dest.start_col),
                      cell_at(e, src.start_row + k, src.start_col), static_cast<size_t>(cols) * 2);
+        std::memmove(mark_at(e, dest.start_row + k, dest.start_col),
+                     mark_at(e, src.start_row + k, src.start_col), static_cast<size_t>(cols));
     }
     return 1;
 }
@@ -201,6 +255,7 @@ int on_initpen(void* user) {
     if (vterm_state_get_penattr(e.state, VTERM_ATTR_FOREGROUND, &v)) e.pen.fg = v.color;
     if (vterm_state_get_penattr(e.state, VTERM_ATTR_BACKGROUND, &v)) e.pen.bg = v.color;
     e.pen.attr = pen_attr(e.state, e.pen);
+    e.pen.marks = 0;
     return 1;
 }
 
@@ -209,24 +264,30 @@ int on_setpenattr(VTermAttr attr, VTermValue* val, void* user) {
     switch (attr) {
     case VTERM_ATTR_BOLD: e.pen.bold = val->boolean != 0; break;
     case VTERM_ATTR_REVERSE: e.pen.reverse = val->boolean != 0; break;
+    case VTERM_ATTR_BLINK: e.pen.blink = val->boolean != 0; break;
+    case VTERM_ATTR_UNDERLINE: e.pen.underline = val->number != 0; break; // single, double, curly
     case VTERM_ATTR_FOREGROUND: e.pen.fg = val->color; break;
     case VTERM_ATTR_BACKGROUND: e.pen.bg = val->color; break;
-    default: return 1; // underline, italic, blink...: a DOS text screen shows none of them
+    default: return 1; // italic, strike, fonts...: a DOS text screen shows none of them
     }
     e.pen.attr = pen_attr(e.state, e.pen);
+    e.pen.marks = e.pen.underline ? pc::kTextMarkUnderline : 0;
     return 1;
 }
 
 int on_settermprop(VTermProp prop, VTermValue* val, void* user) {
     auto& e = *static_cast<TermEmulator*>(user);
     if (prop == VTERM_PROP_CURSORVISIBLE) e.cursor_visible = val->boolean != 0;
+    if (prop == VTERM_PROP_REVERSE) e.reverse_screen = val->boolean != 0;
     if (prop == VTERM_PROP_ALTSCREEN) {
         bool alt = val->boolean != 0;
         if (alt && !e.on_alternate) {
             std::memcpy(e.saved_main, e.cells, sizeof e.cells);
+            std::memcpy(e.saved_marks, e.marks, sizeof e.marks);
             blank_screen(e);
         } else if (!alt && e.on_alternate) {
             std::memcpy(e.cells, e.saved_main, sizeof e.cells);
+            std::memcpy(e.marks, e.saved_marks, sizeof e.marks);
         }
         e.on_alternate = alt;
     }
@@ -239,6 +300,10 @@ int on_setlineinfo(int, const VTermLineInfo*, const VTermLineInfo*, void*) {
 
 void on_output(const char* s, size_t len, void* user) {
     auto* emu = static_cast<TermEmulator*>(user);
+    if (emu->keyed) { // the bytes of a key being typed, not an answer
+        emu->keyed->append(s, len);
+        return;
+    }
     size_t room = kReplyMaxBytes - std::min(kReplyMaxBytes, emu->reply.size());
     emu->reply.append(s, std::min(len, room));
 }
@@ -256,7 +321,12 @@ const VTermStateCallbacks kStateCallbacks = {
 // Copies the console's screen and cursor into the board's text screen.
 void show(Terminal& t) {
     TermEmulator& e = *t.emu;
-    std::memcpy(pc::video_text(), e.cells, sizeof e.cells);
+    uint8_t* text = pc::video_text();
+    std::memcpy(text, e.cells, sizeof e.cells);
+    if (e.reverse_screen) // the whole screen in reverse: each cell's colours swapped
+        for (int i = 1; i < pc::kTextScreenBytes; i += 2)
+            text[i] = static_cast<uint8_t>(text[i] << 4 | text[i] >> 4);
+    std::memcpy(pc::board().video.text_marks, e.marks, sizeof e.marks);
     VTermPos cur{};
     vterm_state_get_cursorpos(e.state, &cur);
     if (cur.col >= pc::kTextCols) cur.col = pc::kTextCols - 1; // the pending wrap at the edge
@@ -274,6 +344,7 @@ void emulator_reset(Terminal& t) {
     vterm_state_reset(e.state, 1);
     e.on_alternate = false;
     e.cursor_visible = true;
+    e.reverse_screen = false;
     on_initpen(&e);
     blank_screen(e);
 }
@@ -285,6 +356,9 @@ void follow_text_reset(Terminal& t) {
     if (resets == t.text_resets_seen) return;
     t.text_resets_seen = resets;
     emulator_reset(t);
+    // The mode set cleared the board's screen; what a program writes there directly now has
+    // no underline left over from the console's.
+    std::memset(pc::board().video.text_marks, 0, sizeof pc::board().video.text_marks);
 }
 
 // Writes what is pending for the program (emulator answers, then console input) to the pty,
@@ -294,10 +368,10 @@ void send_pending(Terminal& t) {
     for (;;) {
         std::string& out = !e.reply.empty() ? e.reply : e.input;
         if (out.empty()) {
-            char buf[kInputChunkBytes];
-            size_t n = pc::console_in_take(buf, sizeof buf);
+            pc::ConsoleKey keys[kInputChunkKeys];
+            size_t n = pc::console_in_take(keys, kInputChunkKeys);
             if (n == 0) return;
-            e.input.assign(buf, n);
+            for (size_t i = 0; i < n; ++i) term_key_bytes(t, keys[i], e.input);
             continue;
         }
         ssize_t w = write(t.master_fd, out.data(), out.size());
@@ -663,6 +737,56 @@ void term_feed(Terminal& t, const char* bytes, size_t n) {
     follow_text_reset(t);
     feed_output(t, bytes, n);
     show(t);
+}
+
+void term_key_bytes(Terminal& t, const pc::ConsoleKey& key, std::string& out) {
+    if (!t.vt || !t.emu) return;
+    const uint8_t ascii = key.code & 0xFF, scan = static_cast<uint8_t>(key.code >> 8);
+    const uint8_t held = pc::termkey_mods_of_shift(key.shift);
+    const bool extended = ascii == 0 || (ascii == kGreyKeyMark && scan != 0);
+    TermEmulator& e = *t.emu;
+    // The emulator knows the modes the program set (DECCKM, DECKPAM): its own keyboard
+    // encoder writes the key's bytes, caught here rather than sent as an answer.
+    auto vterm_key = [&](VTermKey k, uint8_t mods) {
+        e.keyed = &out;
+        vterm_keyboard_key(t.vt, k, static_cast<VTermModifier>(mods & VTERM_ALL_MODS_MASK));
+        e.keyed = nullptr;
+    };
+    if (extended) {
+        const pc::TermKeyOf k = pc::termkey_of_scan(scan);
+        switch (k.key) {
+        case pc::TermKey::None: return; // a key a terminal has no bytes for
+        case pc::TermKey::Nul: out += '\0'; return;
+        case pc::TermKey::Char: // Alt as Meta: Esc, then the character (Shift as typed)
+            out += '\x1b';
+            out += (held & pc::kTermModShift) && k.ch >= 'a' && k.ch <= 'z'
+                       ? static_cast<char>(k.ch - 'a' + 'A')
+                       : k.ch;
+            return;
+        case pc::TermKey::BackTab: vterm_key(VTERM_KEY_TAB, VTERM_MOD_SHIFT | held); return;
+        default: vterm_key(vterm_key_of(k.key), k.mods | held); return;
+        }
+    }
+    if (ascii == ' ' && (held & pc::kTermModCtrl)) { // Ctrl+Space: NUL, as a terminal sends it
+        out += '\0';
+        return;
+    }
+    if (pc::termkey_is_keypad(scan)) { // a keypad key typing its character (Num Lock)
+        VTermKey k = keypad_key_of(ascii);
+        if (k != VTERM_KEY_NONE) {
+            vterm_key(k, 0);
+            return;
+        }
+    }
+    if (key.code == pc::kKeyBackspace) { // what a terminal's Backspace sends (its erase)
+        out += kTermBackspace;
+        return;
+    }
+    char utf8[kUtf8MaxBytes];
+    if (ascii < 0x80)
+        out += static_cast<char>(ascii);
+    else // a code page 437 letter goes as its UTF-8 form, as a terminal types it
+        out.append(utf8, pc::utf8_encode(pc::cp437_to_unicode(ascii), utf8));
 }
 
 void term_close(Terminal& t) {

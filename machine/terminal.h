@@ -7,8 +7,11 @@
 // 0-15, background 0-7, no blink bit).
 #pragma once
 
+#include "pc/board.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <sys/types.h>
 
 struct VTerm;
@@ -44,6 +47,14 @@ bool term_pump(Terminal& t, int wait_ms);
 // Shows bytes on the console as if the program had written them (the machine's own lines,
 // such as the memory count of a cold start).
 void term_feed(Terminal& t, const char* bytes, size_t n);
+// Appends to out the bytes a key typed for the console sends to the program, with the
+// terminal's current modes as the program set them: the cursor keys as Esc [ A or, in
+// application cursor mode, Esc O A; the keypad's keys as their characters or, in application
+// keypad mode, Esc O p..y; F1-F12, Shift+Tab and the keys with Shift, Ctrl or Alt (in the key
+// code or in its shift flags) as xterm sends them (Ctrl+Up Esc [ 1 ; 5 A); Alt with a letter
+// as Esc and the letter; Ctrl+Space and Ctrl+@ as NUL; Backspace as Del; a code page 437 letter
+// as its UTF-8 form. A key a terminal has no bytes for adds nothing.
+void term_key_bytes(Terminal& t, const pc::ConsoleKey& key, std::string& out);
 // Ends the session's processes (the child's process group and the members of its session
 // that one look at /proc finds: SIGHUP, a short grace, then SIGKILL), reaps the child and
 // frees the pty and the emulator. Safe on a closed one.

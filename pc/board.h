@@ -30,7 +30,7 @@ constexpr uint8_t kModeText = 0x03;     // 80x25 colour text
 constexpr int kMouseButtons = 3;      // left, right, middle
 constexpr int kMouseShapeWords = 32;  // 16 words AND mask, 16 words XOR mask
 constexpr int kKeyBufferSize = 16;    // BIOS type-ahead buffer, in key codes
-constexpr int kConsoleInBytes = 256;  // keys waiting for the console in text mode
+constexpr int kConsoleInKeys = 256;   // keys waiting for the console in text mode
 constexpr int kEventQueueSize = 1024; // timestamped input events not yet due
 constexpr int kEventPathBytes = 256;  // host path of a snapshot event, with its zero
 constexpr int kArenaProcesses = 64;   // processes that may hold far memory at once
@@ -41,7 +41,7 @@ constexpr int kDriveCount = 26;                             // A: to Z:
 constexpr int kDirtyRowWords = (kScreenHeightPx + 31) / 32; // one bit a row of the plane
 
 constexpr uint32_t kBoardMagic = 0x31435056; // "VPC1"
-constexpr uint32_t kBoardVersion = 7;
+constexpr uint32_t kBoardVersion = 8;
 
 // Video: the current mode, the graphics plane (one byte a pixel, colour in the low 4 bits),
 // the text screen in the layout of segment B800h, the cursor, and the graphics controller's
@@ -59,7 +59,11 @@ struct Video {
                                                       // took them (bit y % 32 of word y / 32)
     uint8_t plane[kScreenHeightPx * kScreenWidthPx];
     uint8_t text[kTextScreenBytes];
+    uint8_t text_marks[kTextCols * kTextRows]; // per cell: what its attribute cannot say
+                                               // (kTextMarkUnderline); the console sets them
 };
+
+constexpr uint8_t kTextMarkUnderline = 0x01; // the cell is drawn with a line under it
 
 // The mouse driver's state (INT 33h).
 struct MouseDriver {
@@ -83,9 +87,17 @@ struct Keyboard {
     uint8_t shift;
 };
 
-// Bytes typed while the console owns the keyboard (text mode); the machine hands them on.
+// One key typed while the console owns the keyboard: its code and the shift flags held with
+// it. The machine turns it into a terminal's bytes with the terminal's current modes.
+struct ConsoleKey {
+    uint16_t code;
+    uint8_t shift;
+    uint8_t unused;
+};
+
+// Keys typed while the console owns the keyboard (text mode); the machine hands them on.
 struct ConsoleIn {
-    uint8_t buf[kConsoleInBytes];
+    ConsoleKey keys[kConsoleInKeys];
     uint16_t head, count;
 };
 

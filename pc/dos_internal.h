@@ -71,8 +71,9 @@ struct HostName {
 };
 // The entries of a host directory (all kinds, "." and ".." left out), sorted by host name, each
 // with its DOS name: its own upper-case name when that is a valid 8.3 name not taken by an
-// earlier case twin, else a short alias. False when the directory cannot be read.
-bool host_dir_names(const char* dir, std::vector<HostName>* out);
+// earlier case twin, else a short alias. False when the directory cannot be read. st, when
+// given, gets the directory's own stat, taken from the open directory.
+bool host_dir_names(const char* dir, std::vector<HostName>* out, struct stat* st = nullptr);
 
 // A DOS path taken to the host.
 struct HostTarget {

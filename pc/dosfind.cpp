@@ -45,7 +45,7 @@ struct Entry {
     uint32_t size;
     uint16_t time, date;
     uint32_t rank;    // kAfterDot for ".", kAfterDotDot for "..", kAfterName for the others
-    std::string host; // its host path
+    std::string leaf; // its host name in the directory ("." and ".." for those)
     uint8_t extra;    // attribute bits from its host name (hidden)
 };
 
@@ -118,7 +118,8 @@ void dos_stamp(time_t t, uint16_t* time_out, uint16_t* date_out) {
         static_cast<uint16_t>(((year - kDosEpochYear) << 9) | ((lt.tm_mon + 1) << 5) | lt.tm_mday);
 }
 
-bool stat_entry(const std::string& host, const char* name, uint8_t extra, uint32_t rank, Entry* e) {
+bool stat_entry(const std::string& host, const std::string& leaf, const char* name, uint8_t extra,
+                uint32_t rank, Entry* e) {
     struct stat st {};
     if (::stat(host.c_str(), &st) != 0) return false; // a broken link
     if (S_ISDIR(st.st_mode)) {
@@ -139,7 +140,7 @@ bool stat_entry(const std::string& host, const char* name, uint8_t extra, uint32
     }
     set_name(e->name, name);
     e->rank = rank;
-    e->host = host;
+    e->leaf = leaf;
     e->extra = extra;
     dos_stamp(st.st_mtime, &e->time, &e->date);
     return true;
@@ -147,17 +148,56 @@ bool stat_entry(const std::string& host, const char* name, uint8_t extra, uint32
 
 // An entry whose kind the listing gave: its name, place and host path, all a search needs
 // before it looks at the entry itself (attributes, size and time come from that look).
-void listed_entry(const std::string& host, const char* name, uint8_t extra, Entry* e) {
+void listed_entry(std::string leaf, const char* name, uint8_t kind, uint8_t extra, uint32_t rank,
+                  Entry* e) {
     *e = Entry{};
     set_name(e->name, name);
-    e->rank = kAfterName;
-    e->host = host;
+    e->attrib = static_cast<uint8_t>(kind | extra);
+    e->rank = rank;
+    e->leaf = std::move(leaf);
     e->extra = extra;
 }
 
-// The entries of a directory in search order, read afresh or (reuse) kept from the last time
-// while the directory is unchanged: 0, or the DOS error.
-int list_entries(const detail::CanonPath& dir, bool reuse, const std::vector<Entry>** out) {
+// Reads the host directory host into entries, in search order: "." and ".." first below a root
+// (looked at, or with look_dots false taken as the directories they are), then the rest sorted
+// by DOS name. False when it cannot be read.
+bool read_entries(const std::string& host, bool root, bool look_dots, std::vector<Entry>* entries,
+                  struct stat* st = nullptr) {
+    entries->clear();
+    std::vector<detail::HostName> names;
+    if (!detail::host_dir_names(host.c_str(), &names, st)) return false;
+    Entry e{};
+    if (!root && !look_dots) {
+        listed_entry(".", ".", kAttrDirectory, 0, kAfterDot, &e);
+        entries->push_back(e);
+        listed_entry("..", "..", kAttrDirectory, 0, kAfterDotDot, &e);
+        entries->push_back(e);
+    } else if (!root) {
+        if (stat_entry(host + "/.", ".", ".", 0, kAfterDot, &e)) entries->push_back(e);
+        if (stat_entry(host + "/..", "..", "..", 0, kAfterDotDot, &e)) entries->push_back(e);
+    }
+    const size_t first = entries->size();
+    entries->reserve(first + names.size());
+    for (detail::HostName& n : names) {
+        if (n.dos[0] == '\0') continue;
+        const uint8_t hidden = n.host[0] == '.' ? kAttrHidden : 0;
+        if (n.type == DT_REG || n.type == DT_DIR) {
+            // The listing says what it is: the look before the answer gives the rest.
+            listed_entry(std::move(n.host), n.dos, n.type == DT_DIR ? kAttrDirectory : kAttrArchive,
+                         hidden, kAfterName, &e);
+            entries->push_back(std::move(e));
+        } else if (n.type == DT_LNK || n.type == DT_UNKNOWN) {
+            if (stat_entry(host + "/" + n.host, n.host, n.dos, hidden, kAfterName, &e))
+                entries->push_back(e);
+        } // FIFOs, sockets, devices: not on a DOS disk
+    }
+    std::sort(entries->begin() + static_cast<std::ptrdiff_t>(first), entries->end(),
+              [](const Entry& a, const Entry& b) { return std::strcmp(a.name, b.name) < 0; });
+    return true;
+}
+
+// The host directory of a DOS directory, and its stat: 0, or the DOS error.
+int host_dir_of(const detail::CanonPath& dir, std::string* host_out, struct stat* ds) {
     Drive d;
     if (!detail::drive_copy(dir.drive, &d)) return kErrInvalidDrive;
     if (detail::drive_no_disk(d)) return kErrNotReady;
@@ -165,44 +205,51 @@ int list_entries(const detail::CanonPath& dir, bool reuse, const std::vector<Ent
     bool exists = false;
     if (detail::host_lookup(dir, d, HostLookup::Existing, host, sizeof host, &exists) != 0)
         return kErrPathNotFound;
+    if (::stat(host, ds) != 0 || !S_ISDIR(ds->st_mode)) return kErrPathNotFound;
+    *host_out = host;
+    return 0;
+}
+
+// The entries of a directory in search order, read afresh or (reuse) kept from the last time
+// while the directory is unchanged: 0, or the DOS error.
+int list_entries(const detail::CanonPath& dir, bool reuse, const std::vector<Entry>** out) {
+    std::string host;
     struct stat ds {};
-    if (::stat(host, &ds) != 0 || !S_ISDIR(ds.st_mode)) return kErrPathNotFound;
+    if (int err = host_dir_of(dir, &host, &ds)) return err;
     Listing& l = g_listing;
     *out = &l.entries;
     if (reuse && l.host_dir == host && l.dev == ds.st_dev && l.ino == ds.st_ino &&
         same_time(l.mtime, ds.st_mtim) && same_time(l.ctime, ds.st_ctim))
         return 0;
-
     l.host_dir.clear();
-    l.entries.clear();
-    std::vector<detail::HostName> names;
-    if (!detail::host_dir_names(host, &names)) return kErrPathNotFound;
-    const std::string base = host;
-    Entry e{};
-    if (!canon_is_root(dir)) {
-        if (stat_entry(base, ".", 0, kAfterDot, &e)) l.entries.push_back(e);
-        if (stat_entry(base + "/..", "..", 0, kAfterDotDot, &e)) l.entries.push_back(e);
-    }
-    const size_t first = l.entries.size();
-    for (const detail::HostName& n : names) {
-        if (n.dos[0] == '\0') continue;
-        const uint8_t hidden = n.host[0] == '.' ? kAttrHidden : 0;
-        if (n.type == DT_REG || n.type == DT_DIR) {
-            // The listing says what it is: the look before the answer gives the rest.
-            listed_entry(base + "/" + n.host, n.dos, hidden, &e);
-            l.entries.push_back(e);
-        } else if (n.type == DT_LNK || n.type == DT_UNKNOWN) {
-            if (stat_entry(base + "/" + n.host, n.dos, hidden, kAfterName, &e))
-                l.entries.push_back(e);
-        } // FIFOs, sockets, devices: not on a DOS disk
-    }
-    std::sort(l.entries.begin() + static_cast<std::ptrdiff_t>(first), l.entries.end(),
-              [](const Entry& a, const Entry& b) { return std::strcmp(a.name, b.name) < 0; });
+    if (!read_entries(host, canon_is_root(dir), true, &l.entries)) return kErrPathNotFound;
     l.host_dir = host;
     l.dev = ds.st_dev;
     l.ino = ds.st_ino;
     l.mtime = ds.st_mtim;
     l.ctime = ds.st_ctim;
+    return 0;
+}
+
+// A whole listing of the host directory host (DOS path dos_dir) for dos_listdir: 0, or -1.
+int listing_of(const std::string& dos_dir, const std::string& host, bool root, uint8_t mask,
+               DosListing* out) {
+    std::vector<Entry> entries;
+    struct stat ds {};
+    if (!read_entries(host, root, false, &entries, &ds)) return fail(kErrPathNotFound);
+    out->dir = dos_dir;
+    out->host_dir = host;
+    out->dev = static_cast<uint64_t>(ds.st_dev);
+    out->ino = static_cast<uint64_t>(ds.st_ino);
+    out->entries.reserve(entries.size());
+    for (Entry& e : entries) {
+        if ((e.attrib & kSearchBits & ~mask) != 0) continue;
+        DosDirEntry d;
+        set_name(d.name, e.name);
+        d.attrib = static_cast<uint8_t>(e.attrib & ~kAttrReadOnly);
+        d.host = std::move(e.leaf);
+        out->entries.push_back(std::move(d));
+    }
     return 0;
 }
 
@@ -237,7 +284,9 @@ int find_step(DosFind* f) {
         if (!fcb_match(pattern, it->name)) continue;
         // The listing may be older than the entry: look at it once more.
         Entry e;
-        if (!stat_entry(it->host, it->name, it->extra, it->rank, &e)) continue;
+        if (!stat_entry(g_listing.host_dir + "/" + it->leaf, it->leaf, it->name, it->extra,
+                        it->rank, &e))
+            continue;
         if ((e.attrib & kSearchBits & ~f->mask) != 0) continue;
         set_name(f->name, e.name);
         f->attrib = e.attrib;
@@ -269,6 +318,30 @@ int dos_findfirst(const char* pattern, uint8_t mask, DosFind* f) {
     f->dir[dir_len] = '\0';
     if (mask == kAttrVolume) return fail(kErrNoMoreFiles); // no volume labels on our drives
     return find_step(f);
+}
+
+int dos_listdir(const char* dir, uint8_t mask, DosListing* out) {
+    if (!out) return fail(kErrInvalidFunction);
+    *out = DosListing{};
+    detail::CanonPath c;
+    if (!dir || !*dir) return fail(kErrPathNotFound);
+    if (int err = detail::canon_path(dir, false, &c)) return fail(err);
+    std::string host;
+    struct stat ds {};
+    if (int err = host_dir_of(c, &host, &ds)) return fail(err);
+    return listing_of(c.text, host, canon_is_root(c), mask, out);
+}
+
+int dos_listdir_at(const DosListing& parent, size_t i, uint8_t mask, DosListing* out) {
+    if (!out || i >= parent.entries.size()) return fail(kErrInvalidFunction);
+    const DosDirEntry& e = parent.entries[i];
+    *out = DosListing{};
+    if (!(e.attrib & kAttrDirectory) || e.name[0] == '.') return fail(kErrPathNotFound);
+    std::string dir = parent.dir;
+    if (dir.empty() || dir.back() != '\\') dir += '\\';
+    dir += e.name;
+    if (dir.size() >= static_cast<size_t>(kDosPathBytes)) return fail(kErrPathNotFound);
+    return listing_of(dir, parent.host_dir + "/" + e.host, false, mask, out);
 }
 
 int dos_findnext(DosFind* f) {

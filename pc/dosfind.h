@@ -12,7 +12,10 @@
 
 #include "pc/dospath.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace pc {
 
@@ -44,5 +47,29 @@ struct DosFind {
 int dos_findfirst(const char* pattern, uint8_t mask, DosFind* f);
 // The next match: 0, or -1 with kErrNoMoreFiles.
 int dos_findnext(DosFind* f);
+
+// A whole directory at once, for a walk over a tree: every entry a search of the directory
+// with the mask would answer, in the same order, but with its kind alone. The attributes are
+// the directory, archive and hidden bits (never read-only), and there is no size or time, so
+// that a listing costs one read of the directory and no look at each entry. A listing is a
+// picture of its moment, like a search's answers.
+struct DosDirEntry {
+    char name[kDosNameBytes];
+    uint8_t attrib;
+    std::string host; // the entry's host name in its directory
+};
+struct DosListing {
+    std::string dir;           // canonical DOS path of the directory
+    std::string host_dir;      // and its host path
+    uint64_t dev = 0, ino = 0; // the host directory, to tell a directory reached twice
+    std::vector<DosDirEntry> entries;
+};
+// Lists the directory dir (a DOS path) into out: 0, or -1 (kErrPathNotFound for a bad
+// directory, kErrNotReady for an empty floppy, kErrInvalidDrive).
+int dos_listdir(const char* dir, uint8_t mask, DosListing* out);
+// Lists the subdirectory that entry i of parent is (not "." or ".."), found through the
+// parent's host directory rather than from the drive's root again: 0, or -1
+// (kErrPathNotFound when it is no directory, or no longer one, or its path is too long).
+int dos_listdir_at(const DosListing& parent, size_t i, uint8_t mask, DosListing* out);
 
 } // namespace pc

@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace pc {
@@ -75,48 +75,55 @@ bool host_append(char* host, size_t size, size_t* len, const char* name) {
 
 } // namespace
 
-bool host_dir_names(const char* dir, std::vector<HostName>* out) {
+bool host_dir_names(const char* dir, std::vector<HostName>* out, struct stat* st) {
     out->clear();
     DIR* d = ::opendir(dir);
     if (!d) return false;
-    std::vector<std::pair<std::string, uint8_t>> listed;
+    if (st && (::fstat(dirfd(d), st) != 0 || !S_ISDIR(st->st_mode))) {
+        ::closedir(d);
+        return false;
+    }
     while (const dirent* e = ::readdir(d)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        listed.emplace_back(e->d_name, e->d_type);
+        HostName& n = out->emplace_back();
+        n.host = e->d_name;
+        n.dos[0] = '\0';
+        n.type = e->d_type;
     }
     ::closedir(d);
-    std::sort(listed.begin(), listed.end());
-    std::vector<std::string> names(listed.size());
-    for (size_t i = 0; i < listed.size(); ++i) names[i] = std::move(listed[i].first);
+    std::sort(out->begin(), out->end(),
+              [](const HostName& a, const HostName& b) { return a.host < b.host; });
 
     // Real 8.3 names first: the first of case twins in sorted order keeps its name.
-    std::set<std::string> taken;
-    std::vector<bool> needs_alias(names.size(), true);
-    out->resize(names.size());
-    for (size_t i = 0; i < names.size(); ++i) {
-        std::string up = names[i];
-        for (char& c : up) c = dos_upper(c);
-        (*out)[i].host = names[i];
-        (*out)[i].dos[0] = '\0';
-        (*out)[i].type = listed[i].second;
-        if (dos_valid_83(up.c_str()) && taken.insert(up).second) {
-            std::memcpy((*out)[i].dos, up.c_str(), up.size() + 1);
-            needs_alias[i] = false;
+    std::unordered_set<std::string> taken;
+    taken.reserve(out->size());
+    bool any_alias = false;
+    for (HostName& n : *out) {
+        char up[kDosNameBytes];
+        const size_t len = n.host.size();
+        if (len < sizeof up) {
+            for (size_t k = 0; k <= len; ++k) up[k] = dos_upper(n.host[k]);
+            if (dos_valid_83(up) && taken.emplace(up, len).second) {
+                std::memcpy(n.dos, up, len + 1);
+                continue;
+            }
         }
+        any_alias = true;
     }
+    if (!any_alias) return true;
     // Then the aliases, numbered per stem in sorted order, skipping names already taken.
     std::unordered_map<std::string, unsigned> next_n;
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (!needs_alias[i]) continue;
+    for (HostName& h : *out) {
+        if (h.dos[0] != '\0') continue;
         std::string stem, ext;
-        alias_parts(names[i], &stem, &ext);
+        alias_parts(h.host, &stem, &ext);
         unsigned& n = next_n.try_emplace(stem, 1u).first->second;
         std::string alias = alias_of(stem, ext, n);
         while (!taken.insert(alias).second) alias = alias_of(stem, ext, ++n);
         const bool fits = std::to_string(n).size() <= static_cast<size_t>(kAliasMaxDigits);
         ++n;
         // Past ten million twins of one stem an entry has no DOS name (no real directory).
-        if (fits) std::memcpy((*out)[i].dos, alias.c_str(), alias.size() + 1);
+        if (fits) std::memcpy(h.dos, alias.c_str(), alias.size() + 1);
     }
     return true;
 }

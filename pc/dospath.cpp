@@ -81,8 +81,18 @@ bool split_cwd(const char* cwd, char names[][kDosNameBytes], int* count) {
 
 } // namespace
 
+// Which bytes a DOS name may hold, by byte: a table, since every name of every listing asks.
+struct NameChars {
+    bool ok[256] = {};
+    constexpr NameChars() {
+        for (int c = kFirstNameByte; c <= kLastNameByte; ++c) ok[c] = true;
+        for (const char* r = kRefusedChars; *r; ++r) ok[static_cast<uint8_t>(*r)] = false;
+    }
+};
+constexpr NameChars kNameChars;
+
 bool dos_name_char(uint8_t c) {
-    return c >= kFirstNameByte && c <= kLastNameByte && !std::strchr(kRefusedChars, c);
+    return kNameChars.ok[c];
 }
 
 bool dos_valid_83(const char* name) {

@@ -39,9 +39,8 @@ constexpr int kConsoleRestStepMs = 15; // the same on the real clock: the consol
                                        // it at once, the step only delivers what fell due
 constexpr size_t kUnreadBytes = 32;    // bytes read ahead and not yet handed out
 constexpr size_t kUtf8SequenceMaxBytes = 4;
-constexpr char kTermBackspace = 0x7F; // the terminal's Backspace (its erase character)
-constexpr int kConsoleNone = -1;      // nothing arrived in time
-constexpr int kConsoleClosed = -2;    // end of input
+constexpr int kConsoleNone = -1;   // nothing arrived in time
+constexpr int kConsoleClosed = -2; // end of input
 
 uint8_t g_unread[kUnreadBytes];
 int g_empty_kbhits = 0; // kbhit's asks in a row that found nothing (real clock, text mode)
@@ -178,21 +177,15 @@ bool bios_key_push_locked(Board& b, uint16_t code) {
 }
 
 bool console_key_push_locked(Board& b, uint16_t code) {
-    // A code page 437 letter goes to the terminal as its UTF-8 form, as a terminal types it.
-    char one[kUtf8SequenceMaxBytes + 1] = {static_cast<char>(code & 0xFF), 0};
-    uint8_t ascii = code & 0xFF;
-    const char* bytes = one;
-    if (ascii >= 0x80 && !is_extended(code)) one[utf8_encode(cp437_to_unicode(ascii), one)] = 0;
-    if (code == kKeyBackspace) one[0] = kTermBackspace; // what a terminal's Backspace sends
-    if (is_extended(code)) {
-        bytes = termkey_bytes(static_cast<uint8_t>(code >> 8));
-        if (!bytes) return true; // a key a terminal has no bytes for is dropped
-    }
+    // The bytes depend on the terminal's modes, which only the machine knows: the key goes
+    // as it is, with the shift flags of its moment (Shift+Up, Ctrl+Space).
     ConsoleIn& c = b.con_in;
-    size_t n = std::strlen(bytes);
-    if (c.count + n > kConsoleInBytes) return false;
-    for (size_t i = 0; i < n; ++i)
-        c.buf[(c.head + c.count++) % kConsoleInBytes] = static_cast<uint8_t>(bytes[i]);
+    if (c.head >= kConsoleInKeys || c.count > kConsoleInKeys) { // a damaged ring: empty it
+        c.head = 0;
+        c.count = 0;
+    }
+    if (c.count >= kConsoleInKeys) return false;
+    c.keys[(c.head + c.count++) % kConsoleInKeys] = ConsoleKey{code, b.kbd.shift, 0};
     input_signal(b);
     return true;
 }
@@ -228,19 +221,19 @@ uint16_t key_read() {
     }
 }
 
-size_t console_in_take(char* buf, size_t max) {
-    if (!buf || max == 0) return 0;
+size_t console_in_take(ConsoleKey* keys, size_t max) {
+    if (!keys || max == 0) return 0;
     Board& b = board();
     detail::BoardLock lock(b);
     ConsoleIn& c = b.con_in;
-    if (c.head >= kConsoleInBytes || c.count > kConsoleInBytes) { // a damaged ring: empty it
+    if (c.head >= kConsoleInKeys || c.count > kConsoleInKeys) { // a damaged ring: empty it
         c.head = 0;
         c.count = 0;
     }
     size_t n = c.count < max ? c.count : max;
     for (size_t i = 0; i < n; ++i) {
-        buf[i] = static_cast<char>(c.buf[c.head]);
-        c.head = static_cast<uint16_t>((c.head + 1) % kConsoleInBytes);
+        keys[i] = c.keys[c.head];
+        c.head = static_cast<uint16_t>((c.head + 1) % kConsoleInKeys);
     }
     c.count = static_cast<uint16_t>(c.count - n);
     return n;

@@ -7,6 +7,8 @@
 
 namespace pc {
 
+struct ConsoleKey;
+
 // Key codes as the keyboard puts them in the buffer.
 constexpr uint16_t kKeyEsc = 0x011B;
 constexpr uint16_t kKeyEnter = 0x1C0D;
@@ -56,8 +58,9 @@ bool key_push(uint16_t code);
 // Hardware side: the shift flags change.
 void key_set_shift(uint8_t flags);
 
-// The machine's side of the console: takes up to max bytes typed for the console (text mode)
-// out of the board, oldest first, to hand them to the program on it. Answers how many.
-size_t console_in_take(char* buf, size_t max);
+// The machine's side of the console: takes up to max keys typed for the console (text mode)
+// out of the board, oldest first, each with the shift flags held when it came, to hand them
+// to the program on it as a terminal's bytes. Answers how many.
+size_t console_in_take(ConsoleKey* keys, size_t max);
 
 } // namespace pc

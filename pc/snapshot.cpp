@@ -49,6 +49,7 @@ constexpr int kTextWidthPx = kTextCols * kConsoleGlyphWidthPx;   // 640
 constexpr int kTextHeightPx = kTextRows * kConsoleGlyphHeightPx; // 400
 constexpr int kCursorFirstRowPx = 14; // the cursor underlines the last two rows of its cell
 constexpr int kCursorLastRowPx = 15;
+constexpr int kUnderlineRowPx = 15;            // an underlined cell: its last row in the foreground
 constexpr int kPngBitDepth = 4;                // what we write: two pixels a byte
 constexpr uint32_t kMaxPngSidePx = 4096;       // larger images are refused on reading
 constexpr size_t kMaxPngChunkBytes = 1u << 20; // ancillary chunks beyond this are refused
@@ -69,10 +70,12 @@ Picture render_text(const Video& v) {
             const uint8_t* cell = &v.text[(row * kTextCols + col) * 2];
             const uint8_t* glyph = kConsoleFont16[cell[0]];
             uint8_t fg = cell[1] & kColourMask;
-            uint8_t bg = (cell[1] >> 4) & 0x07; // bit 7 is blink, not a colour
+            uint8_t bg = cell[1] >> 4; // bit 7 is a bright background (the VGA, blink off)
             bool cursor = v.cursor_shown && v.cursor_row == row && v.cursor_col == col;
+            bool underline = v.text_marks[row * kTextCols + col] & kTextMarkUnderline;
             for (int y = 0; y < kConsoleGlyphHeightPx; ++y) {
                 uint8_t bits = glyph[y];
+                if (underline && y == kUnderlineRowPx) bits = 0xFF;
                 if (cursor && y >= kCursorFirstRowPx && y <= kCursorLastRowPx) bits = 0xFF;
                 uint8_t* out = &pic.pixels[size_t(row * kConsoleGlyphHeightPx + y) * kTextWidthPx +
                                            col * kConsoleGlyphWidthPx];
@@ -109,6 +112,43 @@ __attribute__((target("avx2"))) void keep_colour_bits_avx2(const uint8_t* in, ui
     keep_colour_bits_plain(in + i, out + i, n - i);
 }
 #endif
+
+// p[i] &= 0x0F for n bytes, one byte at a time.
+void clear_high_bits_plain(uint8_t* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) p[i] &= kColourMask;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same 128 bytes at a time, reading only: a block is written back only when one of its
+// bytes has a bit above the colour's four.
+__attribute__((target("avx2"))) void clear_high_bits_avx2(uint8_t* p, size_t n) {
+    constexpr size_t kStepBytes = 128;
+    const __m256i mask = _mm256_set1_epi8(kColourMask);
+    const __m256i high = _mm256_set1_epi8(static_cast<char>(~kColourMask));
+    size_t i = 0;
+    for (; i + kStepBytes <= n; i += kStepBytes) {
+        auto* at = reinterpret_cast<__m256i*>(p + i);
+        const __m256i a = _mm256_loadu_si256(at), b = _mm256_loadu_si256(at + 1);
+        const __m256i c = _mm256_loadu_si256(at + 2), d = _mm256_loadu_si256(at + 3);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
+        if (_mm256_testz_si256(any, high)) continue;
+        _mm256_storeu_si256(at, _mm256_and_si256(a, mask));
+        _mm256_storeu_si256(at + 1, _mm256_and_si256(b, mask));
+        _mm256_storeu_si256(at + 2, _mm256_and_si256(c, mask));
+        _mm256_storeu_si256(at + 3, _mm256_and_si256(d, mask));
+    }
+    clear_high_bits_plain(p + i, n - i);
+}
+#endif
+
+// p[i] &= 0x0F for n bytes; a buffer that already holds colours only is just read.
+void clear_high_bits(uint8_t* p, size_t n) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) return clear_high_bits_avx2(p, n);
+#endif
+    clear_high_bits_plain(p, n);
+}
 
 // out[i] = in[i] & 0x0F for n bytes at the widest vectors this processor has; in and out are
 // the same buffer or do not overlap.
@@ -224,9 +264,11 @@ void snapshot_picture_into(Picture& pic) {
         pic.width_px = kScreenWidthPx;
         pic.height_px = kScreenHeightPx;
         if (pic.pixels.size() != kPlaneBytes) {
-            // A new buffer is filled by the copy itself rather than zeroed first.
+            // A new buffer is filled by the copy itself rather than zeroed first (a plain copy
+            // writes new memory faster than vector stores can), then its bytes, now private
+            // and in the cache, are cut to their colours where any needs it.
             pic.pixels.assign(v.plane, v.plane + kPlaneBytes);
-            keep_colour_bits(pic.pixels.data(), pic.pixels.data(), kPlaneBytes);
+            clear_high_bits(pic.pixels.data(), kPlaneBytes);
         } else {
             keep_colour_bits(v.plane, pic.pixels.data(), kPlaneBytes);
         }

@@ -17,8 +17,10 @@ struct Picture {
 };
 
 // Renders what the screen shows now (the pointer is not part of the screen). Mode 3 is drawn
-// with the console font (pc/console_font.h): foreground attr & 0x0F, background bits 4-6, the
-// cursor as an underline on rows 14-15 of its cell; a mode other than 0x12 and 3 is black.
+// with the console font (pc/console_font.h): foreground attr & 0x0F, background bits 4-7 (bit
+// 7 a bright background, the VGA with blinking off), an underlined cell (Video::text_marks)
+// with its row 15 in the foreground, the cursor as an underline on rows 14-15 of its cell; a
+// mode other than 0x12 and 3 is black.
 Picture snapshot_picture();
 // The same into pic, reusing its pixels' storage when it already has the size: what a monitor
 // that shows frame after frame calls.

@@ -4,6 +4,7 @@
 
 #include "pc/board.h"
 #include "pc/video.h"
+#include "toolkit/internal.h"
 #include "toolkit/mouse.h"
 
 #include <algorithm>
@@ -126,8 +127,11 @@ void column(Pass& p, int64_t x, int64_t y1, int64_t y2, int c) {
     set_mask(p, pixel_mask(x));
     if (x < 0 || x > kMaxX) return;
     int64_t from = std::max<int64_t>(y1 + 1, 0), to = std::min(y2, kMaxY);
-    for (int64_t y = from; y <= to; ++y)
-        p.plane[y * kWidthPx + x] = static_cast<uint8_t>(c & kColourBits);
+    // The plane and the colour held in locals: a byte store may alias the pass itself, which
+    // would make the compiler read p.plane again at every row.
+    uint8_t* const plane = p.plane;
+    const auto colour = static_cast<uint8_t>(c & kColourBits);
+    for (int64_t y = from; y <= to; ++y) plane[y * kWidthPx + x] = colour;
     if (from <= to) wrote(p, x, from, x, to);
 }
 
@@ -150,6 +154,17 @@ void fill(Pass& p, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int c) {
     const size_t bytes = static_cast<size_t>(right - left + 1);
     for (int64_t y = from; y <= to; ++y)
         std::memset(p.plane + y * kWidthPx + left, c & kColourBits, bytes);
+    wrote(p, left, from, right, to);
+}
+
+// What fill(x1, y1, x2, y2) records, the mask and the rows, without writing a pixel.
+void fill_marks(Pass& p, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+    if (y2 < y1 || x2 < x1) return;
+    const int64_t from = std::max<int64_t>(y1, 0), to = std::min(y2, kMaxY);
+    set_mask(p, span_end_mask(x1, x2));
+    if (from > to) return;
+    const int64_t left = std::max<int64_t>(x1, 0), right = std::min(x2, kMaxX);
+    if (left > right) return;
     wrote(p, left, from, right, to);
 }
 
@@ -297,12 +312,20 @@ void pimage(int x, int y, int w, int h, const uint8_t* src, uint8_t skip) {
     const int64_t c1 = std::min<int64_t>(w, kWidthPx - x);
     const int64_t r0 = std::max<int64_t>(0, -int64_t{y});
     const int64_t r1 = std::min<int64_t>(h, kMaxY + 1 - y);
+    // The columns and rows written are gathered here and recorded once.
+    const int64_t left = int64_t{x} + c0;
+    int64_t first_col = kWidthPx, last_col = -1, first_row = -1, last_row = -1;
     for (int64_t r = r0; r < r1 && c0 < c1; ++r) {
-        const int64_t left = int64_t{x} + c0, row = int64_t{y} + r;
+        const int64_t row = int64_t{y} + r;
         const RowSpan s =
             blend_row(p.plane + row * kWidthPx + left, src + r * w + c0, c1 - c0, skip);
-        if (s.first <= s.last) wrote(p, left + s.first, row, left + s.last, row);
+        if (s.first > s.last) continue;
+        first_col = std::min(first_col, s.first);
+        last_col = std::max(last_col, s.last);
+        if (first_row < 0) first_row = row;
+        last_row = row;
     }
+    if (first_row >= 0) wrote(p, left + first_col, first_row, left + last_col, last_row);
     pass_end(p);
 }
 
@@ -351,7 +374,11 @@ void rectagle(int x1, int y1, int x2, int y2, int c) {
     mouse_on();
 }
 
-void bony(int x1, int y1, int x2, int y2, int clr, int st, int h) {
+namespace {
+
+// Bony's work with or without its face: the rings, then the face filled with clr or, when
+// with_face is false, left as it is but recorded (mask and rows) as the fill would have been.
+void bevel_rect(int x1, int y1, int x2, int y2, int clr, int st, int h, bool with_face) {
     const Bevel& bevel = st >= 0 && st < kBevelStates ? kBevels[st] : kBevels[0];
     const int64_t depth = std::max(h, 0);
     // Rings past the middle of the rectangle are empty, and rings past every edge of the
@@ -368,12 +395,26 @@ void bony(int x1, int y1, int x2, int y2, int clr, int st, int h) {
         column(p, x2 - i, y1 + i, y2 - i, bevel.dark);  // right
         span(p, x1 + i, y2 - i, x2 - i, bevel.dark);    // bottom, over the lower corners
     }
-    // The face is a box of its own, hiding the pointer again inside the frame's hide.
-    mouse_off();
-    fill(p, x1 + depth, y1 + depth, x2 - depth, y2 - depth, clr);
-    mouse_on();
+    if (with_face) {
+        // The face is a box of its own, hiding the pointer again inside the frame's hide.
+        mouse_off();
+        fill(p, x1 + depth, y1 + depth, x2 - depth, y2 - depth, clr);
+        mouse_on();
+    } else {
+        fill_marks(p, x1 + depth, y1 + depth, x2 - depth, y2 - depth);
+    }
     pass_end(p);
     mouse_on();
+}
+
+} // namespace
+
+void bony(int x1, int y1, int x2, int y2, int clr, int st, int h) {
+    bevel_rect(x1, y1, x2, y2, clr, st, h, true);
+}
+
+void toolkit_detail::bony_frame(int x1, int y1, int x2, int y2, int st, int h) {
+    bevel_rect(x1, y1, x2, y2, 0, st, h, false);
 }
 
 void txtbios() {

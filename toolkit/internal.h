@@ -57,4 +57,9 @@ inline unsigned char ascii_upper(unsigned char c) {
     return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
+// Bony's frame alone: its rings drawn and its face left as it is, the controller and the
+// changed rows recorded as bony would; for a face that already holds its colour or that the
+// caller covers wholly next.
+void bony_frame(int x1, int y1, int x2, int y2, int st, int h);
+
 } // namespace toolkit_detail

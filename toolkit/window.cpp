@@ -44,12 +44,18 @@ void draw_title(const WINDOW* w) {
          toolkit_detail::text_of<kWinTitleBytes>(w->txt, kWinTitleMaxChars).s);
 }
 
-// The client area: a sunken line outside a raised one, round a face of colour fill.
-void draw_client(const WINDOW* w, int fill) {
+// The client area: a sunken line outside a raised one, round a face of colour fill. The sunken
+// panel's face lies wholly under the raised panel (its ring and face), so only its ring is
+// drawn; the raised face is filled unless face_is_fill says it already holds fill (windrw's
+// frame face), in which case a third fill of the same pixels is spared too.
+void draw_client(const WINDOW* w, int fill, bool face_is_fill) {
     const int x1 = w->x1 + kClientInsetPx, y1 = w->y1 + kClientTopPx;
     const int x2 = w->x2 - kClientInsetPx, y2 = w->y2 - kClientInsetPx;
-    bony(x1, y1, x2, y2, fill, kSunken, kPanelDepth);
-    bony(x1 + 1, y1 + 1, x2 - 1, y2 - 1, fill, kRaised, kPanelDepth);
+    toolkit_detail::bony_frame(x1, y1, x2, y2, kSunken, kPanelDepth);
+    if (face_is_fill)
+        toolkit_detail::bony_frame(x1 + 1, y1 + 1, x2 - 1, y2 - 1, kRaised, kPanelDepth);
+    else
+        bony(x1 + 1, y1 + 1, x2 - 1, y2 - 1, fill, kRaised, kPanelDepth);
 }
 
 } // namespace
@@ -69,13 +75,14 @@ void windrw(WINDOW* w) {
     rectagle(w->x1, w->y1, w->x2, w->y2, kOutline);
     bony(w->x1 + kBarInsetPx, w->y1 + kBarTopPx, w->x2 - kBarInsetPx, w->y1 + kBarBottomPx,
          pair_back(w->clr), kSunken, kPanelDepth);
-    draw_client(w, kFace);
+    // The client area lies inside the frame's face, kFace and untouched since: no face to fill.
+    draw_client(w, kFace, true);
     draw_title(w);
     mouse_on();
 }
 
 void winclr(WINDOW* w, int clr) {
-    draw_client(w, clr);
+    draw_client(w, clr, false);
 }
 
 void wintype(WINDOW* w, int x, int y, int c, const char* txt) {

@@ -1,7 +1,8 @@
 # What the build needs, and installing what is missing of it (Debian: apt-get, through sudo
 # when not root). Sourced by ./test and ./run; install_missing takes the name to speak as.
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev
-    libvterm-dev libx11-dev libxext-dev xvfb x11-apps x11-utils xdotool)
+    libvterm-dev libx11-dev libxext-dev xvfb x11-apps x11-utils xdotool libncurses-dev dialog less)
+packages+=(clang) # the fuzz targets of fuzz/ (libFuzzer comes with its recommended runtime)
 
 install_missing() {
     local who=${1:-test}

@@ -222,6 +222,68 @@ TEST(ScriptBatch, CtrlSetsAndClearsItsShiftFlag) {
     expect_batch("ctrl down\n", {{0, K::Shift, pc::kShiftCtrl}}, 0, pc::kShiftCtrl);
 }
 
+TEST(ScriptKeys, NamesWithModifiersGiveTheKeyboardsCodes) {
+    struct Case {
+        const char* name;
+        uint16_t code;
+        uint8_t held; // shift flags held for the key
+    } cases[] = {
+        {"Up", pc::kKeyUp, 0},
+        {"F12", 0x8600, 0},
+        {"f11", 0x8500, 0},
+        {"Shift+F5", 0x5800, 0},
+        {"Ctrl+F1", 0x5E00, 0},
+        {"Alt+F5", pc::kKeyAltF5, 0},
+        {"Shift+F12", 0x8800, 0},
+        {"Alt+F12", 0x8C00, 0},
+        {"Ctrl+Up", 0x8D00, 0},
+        {"ctrl+left", 0x7300, 0},
+        {"Ctrl+Right", 0x7400, 0},
+        {"Alt+Down", 0xA000, 0},
+        {"Shift+Up", pc::kKeyUp, pc::kShiftLeft},
+        {"Shift+Ctrl+Home", 0x7700, pc::kShiftLeft},
+        {"Shift+Tab", 0x0F00, 0},
+        {"Alt+x", 0x2D00, 0},
+        {"Alt+X", 0x2D00, 0},
+        {"Alt+Shift+x", 0x2D00, pc::kShiftLeft},
+        {"Alt+1", 0x7800, 0},
+        {"Ctrl+C", 0x2E03, 0},
+        {"Ctrl+z", 0x2C1A, 0},
+        {"Ctrl+Space", 0x3920, pc::kShiftCtrl},
+        {"Ctrl+\\", 0x2B1C, 0},
+        {"Ctrl+]", 0x1B1D, 0},
+        {"Ctrl+@", 0x0300, 0},
+        {"KP8", 0x4838, 0},
+        {"KP*", 0x372A, 0},
+        {"Shift+a", 0, 0}, // a capital is typed, not named
+        {"Ctrl+Tab", 0, 0},
+        {"Hyper+Up", 0, 0},
+        {"Ctrl+", 0, 0},
+        {"F13", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint8_t held = 0xFF;
+        EXPECT_EQ(c.code, machine::script_key_code(c.name, held));
+        EXPECT_EQ(c.held, held);
+    }
+}
+
+TEST(ScriptBatch, FlagsACodeCannotCarryAreHeldJustForTheKey) {
+    expect_batch("key Shift+Up\nkey Down\n",
+                 {{0, K::Shift, pc::kShiftLeft},
+                  {0, K::Key, pc::kKeyUp},
+                  {0, K::Shift, 0},
+                  {kGap, K::Key, pc::kKeyDown}},
+                 2 * kGap);
+    expect_batch("ctrl down\nkey Ctrl+Space\n",
+                 {{0, K::Shift, pc::kShiftCtrl},
+                  {0, K::Shift, pc::kShiftCtrl},
+                  {0, K::Key, 0x3920},
+                  {0, K::Shift, pc::kShiftCtrl}},
+                 kGap, pc::kShiftCtrl);
+}
+
 TEST(ScriptBatch, ASnapshotGoesIntoTheSnapFolder) {
     Script s;
     int line = 0;

@@ -16,3 +16,5 @@ vpc_script_test(mem ARGS --mem 256)
 # The headless tour of ./run, so that the front door's other half keeps working.
 vpc_script_test(tour SCRIPT ${PROJECT_SOURCE_DIR}/data/demo/tour.vps)
 vpc_script_test(fail EXIT 1 STDERR "vpc: script 3: the text did not come within 0.5 s")
+# Real programs on the console, their keys encoded with the terminal's modes.
+vpc_script_test(dialog OVERLAY ${CMAKE_CURRENT_SOURCE_DIR}/console_drive)

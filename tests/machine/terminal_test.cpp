@@ -179,30 +179,32 @@ TEST_F(FeedTest, ColoursBecomeDosAttributes) {
         uint8_t attr;
     } cases[] = {
         {"", 0x07},
-        {"31", 0x04},           // red
-        {"32", 0x02},           // green
-        {"33", 0x06},           // yellow: brown
-        {"34", 0x01},           // blue
-        {"35", 0x05},           // magenta
-        {"36", 0x03},           // cyan
-        {"30;47", 0x70},        // black on white
-        {"91", 0x0C},           // bright red
-        {"1;31", 0x0C},         // bold makes a dark colour bright
-        {"1", 0x0F},            // bold default: white
-        {"1;94", 0x09},         // bold on a bright colour stays it
-        {"44", 0x17},           // blue background
-        {"104", 0x17},          // a bright background loses its brightness (no blink bit)
-        {"31;42", 0x24},        // red on green
-        {"7", 0x70},            // reverse
-        {"7;31;42", 0x42},      // reverse swaps the colours
-        {"1;7;31", 0x40},       // bright red turned background loses its brightness
-        {"38;5;9", 0x0C},       // 256 colours: the first 16 are the ANSI ones
-        {"38;5;196", 0x04},     // the cube's red is nearest to the VGA red
-        {"38;5;21", 0x01},      // the cube's blue
-        {"38;5;226", 0x0E},     // the cube's yellow
-        {"38;5;232", 0x00},     // the darkest grey
-        {"38;2;0;170;0", 0x02}, // RGB
-        {"48;2;255;255;255", 0x77},
+        {"31", 0x04},               // red
+        {"32", 0x02},               // green
+        {"33", 0x06},               // yellow: brown
+        {"34", 0x01},               // blue
+        {"35", 0x05},               // magenta
+        {"36", 0x03},               // cyan
+        {"30;47", 0x70},            // black on white
+        {"91", 0x0C},               // bright red
+        {"1;31", 0x0C},             // bold makes a dark colour bright
+        {"1", 0x0F},                // bold default: white
+        {"1;94", 0x09},             // bold on a bright colour stays it
+        {"44", 0x17},               // blue background
+        {"104", 0x97},              // a bright background: bit 7, shown bright (no blinking)
+        {"5;44", 0x97},             // blink sets bit 7 as ANSI.SYS does: a bright background
+        {"100;30", 0x80},           // dark grey background
+        {"31;42", 0x24},            // red on green
+        {"7", 0x70},                // reverse
+        {"7;31;42", 0x42},          // reverse swaps the colours
+        {"1;7;31", 0xC0},           // bright red turned background keeps its brightness
+        {"38;5;9", 0x0C},           // 256 colours: the first 16 are the ANSI ones
+        {"38;5;196", 0x04},         // the cube's red is nearest to the VGA red
+        {"38;5;21", 0x01},          // the cube's blue
+        {"38;5;226", 0x0E},         // the cube's yellow
+        {"38;5;232", 0x00},         // the darkest grey
+        {"38;2;0;170;0", 0x02},     // RGB
+        {"48;2;255;255;255", 0xF7}, // the nearest is white, a bright background
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sgr);
@@ -210,6 +212,130 @@ TEST_F(FeedTest, ColoursBecomeDosAttributes) {
         EXPECT_EQ('X', char_at(0, 0));
         EXPECT_EQ(c.attr, attr_at(0, 0));
     }
+}
+
+TEST_F(FeedTest, UnderlinedCellsAreMarkedUntilErasedOrOverwritten) {
+    feed("\x1b[H\x1b[2J\x1b[4mAB\x1b[24mC\x1b[4:3mD\x1b[0m");
+    const uint8_t* marks = pc::board().video.text_marks;
+    EXPECT_EQ(pc::kTextMarkUnderline, marks[0]);
+    EXPECT_EQ(pc::kTextMarkUnderline, marks[1]);
+    EXPECT_EQ(0, marks[2]);
+    EXPECT_EQ(pc::kTextMarkUnderline, marks[3]) << "a curly underline is an underline";
+    feed("\x1b[H\x1b[K");
+    EXPECT_EQ(0, marks[0]) << "an erased cell";
+    feed("\x1b[H\x1b[4mX\r\n\x1b[0m");
+    for (int i = 0; i < pc::kTextRows; ++i) feed("\n"); // scrolled off the top
+    for (int i = 0; i < pc::kTextCols * pc::kTextRows; ++i) ASSERT_EQ(0, marks[i]) << i;
+}
+
+TEST_F(FeedTest, ReverseScreenModeSwapsEveryCellsColours) {
+    feed("\x1b[H\x1b[2J\x1b[31;44mX\x1b[0m");
+    EXPECT_EQ(0x14, attr_at(0, 0));
+    feed("\x1b[?5h");
+    EXPECT_EQ(0x41, attr_at(0, 0));
+    EXPECT_EQ(0x70, attr_at(5, 5)) << "a blank cell in reverse";
+    feed("\x1b[?5l");
+    EXPECT_EQ(0x14, attr_at(0, 0));
+    EXPECT_EQ(0x07, attr_at(5, 5));
+}
+
+// The bytes of one key with the terminal's modes as the program set them.
+std::string key_bytes(machine::Terminal& t, uint16_t code, uint8_t shift = 0) {
+    std::string out;
+    machine::term_key_bytes(t, pc::ConsoleKey{code, shift, 0}, out);
+    return out;
+}
+
+TEST_F(FeedTest, KeysAreEncodedWithTheCursorAndKeypadModes) {
+    struct Case {
+        const char* what;
+        uint16_t code;
+        uint8_t shift;
+        const char* normal;      // the modes at reset
+        const char* application; // after Esc [ ? 1 h (cursor keys) and Esc = (keypad)
+    } cases[] = {
+        {"Up", pc::kKeyUp, 0, "\x1b[A", "\x1bOA"},
+        {"Down", pc::kKeyDown, 0, "\x1b[B", "\x1bOB"},
+        {"Right", pc::kKeyRight, 0, "\x1b[C", "\x1bOC"},
+        {"Left", pc::kKeyLeft, 0, "\x1b[D", "\x1bOD"},
+        {"grey Up", 0x48E0, 0, "\x1b[A", "\x1bOA"},
+        {"Home", pc::kKeyHome, 0, "\x1b[H", "\x1bOH"},
+        {"End", pc::kKeyEnd, 0, "\x1b[F", "\x1bOF"},
+        {"PgUp", pc::kKeyPgUp, 0, "\x1b[5~", "\x1b[5~"},
+        {"PgDn", pc::kKeyPgDn, 0, "\x1b[6~", "\x1b[6~"},
+        {"Insert", pc::kKeyInsert, 0, "\x1b[2~", "\x1b[2~"},
+        {"Delete", pc::kKeyDelete, 0, "\x1b[3~", "\x1b[3~"},
+        {"Shift+Up", pc::kKeyUp, pc::kShiftLeft, "\x1b[1;2A", "\x1b[1;2A"},
+        {"Ctrl+Up", 0x8D00, pc::kShiftCtrl, "\x1b[1;5A", "\x1b[1;5A"},
+        {"Ctrl+Left", 0x7300, 0, "\x1b[1;5D", "\x1b[1;5D"},
+        {"Ctrl+Right", 0x7400, 0, "\x1b[1;5C", "\x1b[1;5C"},
+        {"Alt+Up", 0x9800, 0, "\x1b[1;3A", "\x1b[1;3A"},
+        {"Alt+Up from the flags", pc::kKeyUp, pc::kShiftAlt, "\x1b[1;3A", "\x1b[1;3A"},
+        {"Ctrl+PgDn", 0x7600, 0, "\x1b[6;5~", "\x1b[6;5~"},
+        {"F1", 0x3B00, 0, "\x1bOP", "\x1bOP"},
+        {"F4", 0x3E00, 0, "\x1bOS", "\x1bOS"},
+        {"F5", 0x3F00, 0, "\x1b[15~", "\x1b[15~"},
+        {"F10", 0x4400, 0, "\x1b[21~", "\x1b[21~"},
+        {"F11", 0x8500, 0, "\x1b[23~", "\x1b[23~"},
+        {"F12", 0x8600, 0, "\x1b[24~", "\x1b[24~"},
+        {"Shift+F1", 0x5400, 0, "\x1b[1;2P", "\x1b[1;2P"},
+        {"Shift+F5", 0x5800, 0, "\x1b[15;2~", "\x1b[15;2~"},
+        {"Ctrl+F12", 0x8A00, 0, "\x1b[24;5~", "\x1b[24;5~"},
+        {"Alt+F5", pc::kKeyAltF5, 0, "\x1b[15;3~", "\x1b[15;3~"},
+        {"Shift+Tab", 0x0F00, pc::kShiftLeft, "\x1b[Z", "\x1b[Z"},
+        {"Alt+x", 0x2D00, pc::kShiftAlt, "\x1bx", "\x1bx"},
+        {"Alt+Shift+x", 0x2D00, pc::kShiftAlt | pc::kShiftRight, "\x1bX", "\x1bX"},
+        {"Alt+1", 0x7800, 0,
+         "\x1b"
+         "1",
+         "\x1b"
+         "1"},
+        {"Ctrl+Space", 0x3920, pc::kShiftCtrl, nullptr, nullptr},
+        {"Ctrl+@", 0x0300, pc::kShiftCtrl, nullptr, nullptr},
+        {"Ctrl+\\", 0x2B1C, pc::kShiftCtrl, "\x1c", "\x1c"},
+        {"Ctrl+]", 0x1B1D, pc::kShiftCtrl, "\x1d", "\x1d"},
+        {"Ctrl+C", 0x2E03, pc::kShiftCtrl, "\x03", "\x03"},
+        {"Space", 0x3920, 0, " ", " "},
+        {"Esc", pc::kKeyEsc, 0, "\x1b", "\x1b"},
+        {"Enter", pc::kKeyEnter, 0, "\r", "\r"},
+        {"Tab", pc::kKeyTab, 0, "\t", "\t"},
+        {"Backspace", pc::kKeyBackspace, 0, "\x7f", "\x7f"},
+        {"Ctrl+H", 0x2308, pc::kShiftCtrl, "\x08", "\x08"},
+        {"a", 0x1E61, 0, "a", "a"},
+        {"8 of the top row", 0x0938, 0, "8", "8"},
+        {"keypad 8", 0x4838, 0, "8", "\x1bOx"},
+        {"keypad 0", 0x5230, 0, "0", "\x1bOp"},
+        {"keypad .", 0x532E, 0, ".", "\x1bOn"},
+        {"keypad *", 0x372A, 0, "*", "\x1bOj"},
+        {"keypad -", 0x4A2D, 0, "-", "\x1bOm"},
+        {"keypad +", 0x4E2B, 0, "+", "\x1bOk"},
+        {"e-acute", 0x0082, 0, "\xc3\xa9", "\xc3\xa9"},
+        {"alpha, 0xE0 with no scan code", 0x00E0, 0, "\xce\xb1", "\xce\xb1"},
+        {"a key a terminal has none for", 0x8F00, 0, "", ""},
+    };
+    for (int mode = 0; mode < 2; ++mode) {
+        if (mode == 1) feed("\x1b[?1h\x1b=");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (mode ? " (application modes)" : " (normal modes)"));
+            const char* want = mode ? c.application : c.normal;
+            std::string expected = want ? want : std::string(1, '\0'); // null: the NUL byte
+            EXPECT_EQ(expected, key_bytes(term_, c.code, c.shift));
+        }
+    }
+    feed("\x1b[?1l\x1b>");
+    EXPECT_EQ("\x1b[A", key_bytes(term_, pc::kKeyUp)) << "the modes are set back";
+    feed("\x1b[?1h\x1b"
+         "c");
+    EXPECT_EQ("\x1b[A", key_bytes(term_, pc::kKeyUp)) << "a reset sets them back";
+}
+
+TEST_F(TerminalTest, KeysReachTheProgramInApplicationCursorMode) {
+    start("stty raw -echo; printf '\\033[?1hready'; head -c 6 | od -An -tx1");
+    ASSERT_TRUE(pump_until_shown("ready"));
+    type_key(pc::kKeyUp);
+    type_key(pc::kKeyHome);
+    ASSERT_TRUE(pump_to_end());
+    EXPECT_NE(std::string::npos, screen_text().find("1b 4f 41 1b 4f 48")) << screen_text();
 }
 
 TEST_F(FeedTest, CharactersBecomeCodePage437) {

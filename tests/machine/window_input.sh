@@ -4,7 +4,7 @@
 # monitor) reports the driver positions, presses, shift flags and key codes that came of it,
 # and they are checked against what the PC would have: at scale 2 in graphics mode (window
 # points halved), and at scale 1 in text mode (the 640x400 screen centred, the driver's
-# 640x200 screen, keys going to the console as a terminal's bytes).
+# 640x200 screen, keys going to the console as key codes for the terminal to encode).
 #
 #   window_input.sh WINDOW_DRIVER WORK_DIR
 #
@@ -102,5 +102,5 @@ xdotool mousemove --window "$window" 639 10
 sleep "$settle_s"
 xdotool type 'hi'
 xdotool key Return Escape
-finish text "mouse 100 100" "mouse 639 0" "con 68" "con 69" "con 0D" "con 1B" "end"
+finish text "mouse 100 100" "mouse 639 0" "con 2368" "con 1769" "con 1C0D" "con 011B" "end"
 echo "window input: graphics and text mode as expected"

@@ -116,8 +116,9 @@ TEST_F(BoardTest, KeysGoToTheBiosInGraphicsModeAndToTheConsoleInTextMode) {
     pc::delay(2);
     EXPECT_FALSE(pc::key_waiting());
     const pc::ConsoleIn& c = pc::board().con_in;
-    ASSERT_EQ(4, c.count);
-    EXPECT_EQ(std::string("d\x1b[A"), std::string(reinterpret_cast<const char*>(c.buf), 4));
+    ASSERT_EQ(2, c.count);
+    EXPECT_EQ('d', c.keys[c.head].code);
+    EXPECT_EQ(pc::kKeyUp, c.keys[(c.head + 1) % pc::kConsoleInKeys].code);
 
     ASSERT_TRUE(pc::video_set_mode(pc::kModeGraphics));
     pc::event_queue_in(1, make(pc::EventKind::Key, pc::kKeyEsc));

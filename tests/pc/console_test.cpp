@@ -4,6 +4,7 @@
 #include "pc/board.h"
 #include "pc/clock.h"
 #include "pc/console.h"
+#include "pc/console_font.h"
 #include "pc/keyboard.h"
 #include "pc/video.h"
 #include "tests/pc/console_fixture.h"
@@ -60,6 +61,14 @@ TEST(CodePage, CharactersItHasNotGetTheNearestOrAQuestionMark) {
         {0x00D5, 'O'},  {0x2019, '\''},  // typographic quote
         {0x2014, '-'},  {0x4E2D, '?'},   // nothing like it
         {0x1F600, '?'}, {0x110000, '?'}, // past Unicode
+        {0x2260, 0xD8},                  // not equal: an equals sign crossed
+        {0x2266, 0xF3}, {0x2267, 0xF2},  // less and greater or equal, other forms
+        {0x2713, 0xFB}, {0x2714, 0xFB},  // check marks: the root sign's tick
+        {0x2717, 'x'},                   // a ballot cross
+        {0x25B3, 0x1E}, {0x25BD, 0x1F},  // hollow triangles: the solid ones
+        {0x25B7, 0x10}, {0x25C1, 0x11},  // hollow pointers
+        {0x21D2, 0x1A}, {0x21D0, 0x1B},  // double arrows: the single ones
+        {0x2211, 0xE4}, {0x2126, 0xEA},  // n-ary sum, ohm sign: Sigma, Omega
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code_point);
@@ -204,6 +213,15 @@ TEST_F(ConsoleOutTest, AnotherHandleIsRefused) {
 // getch on the console (text mode) with standard input replaced by a pipe.
 class ConsoleInTest : public ConsoleKeysTest {};
 
+TEST(ConsoleFont, EveryGlyphButTheBlanksIsDrawn) {
+    for (int c = 0; c < pc::kConsoleGlyphs; ++c) {
+        int set = 0;
+        for (int y = 0; y < pc::kConsoleGlyphHeightPx; ++y) set += pc::kConsoleFont16[c][y] != 0;
+        const bool blank = c == 0x00 || c == ' ' || c == 0xFF; // NUL, space, no-break space
+        EXPECT_EQ(blank, set == 0) << "glyph 0x" << std::hex << c;
+    }
+}
+
 TEST_F(ConsoleInTest, GetchDecodesUtf8IntoCodePage437) {
     struct Case {
         std::string typed;
@@ -248,7 +266,8 @@ TEST_F(ConsoleInTest, WaitingForAKeyLetsTheVirtualClockMoveToIdle) {
     EXPECT_GE(pc::clock_ms(), start + pc::kIdleAfterMs);
 }
 
-// The machine's side: keys that fall due in text mode, as the bytes a terminal sends.
+// The machine's side: keys that fall due in text mode, each with the shift flags of its
+// moment, for the machine to turn into a terminal's bytes.
 class ConsoleHandOnTest : public testsupport::BoardTest {
   protected:
     void key(uint16_t code) {
@@ -257,67 +276,79 @@ class ConsoleHandOnTest : public testsupport::BoardTest {
         ev.a = code;
         pc::event_apply(ev);
     }
-    std::string take(size_t max) {
-        char buf[pc::kConsoleInBytes];
-        size_t n = pc::console_in_take(buf, max < sizeof buf ? max : sizeof buf);
-        return std::string(buf, n);
+    // The codes of up to max keys taken.
+    std::vector<uint16_t> take(size_t max) {
+        pc::ConsoleKey keys[pc::kConsoleInKeys];
+        size_t n = pc::console_in_take(keys, max < pc::kConsoleInKeys ? max : pc::kConsoleInKeys);
+        std::vector<uint16_t> codes;
+        for (size_t i = 0; i < n; ++i) codes.push_back(keys[i].code);
+        return codes;
     }
 };
 
-TEST_F(ConsoleHandOnTest, KeysBecomeTerminalBytesAndLettersUtf8) {
+TEST_F(ConsoleHandOnTest, KeysGoWithTheShiftFlagsOfTheirMoment) {
     struct Case {
         uint16_t code;
-        std::string bytes;
+        uint8_t shift;
     } cases[] = {
-        {0x1E61, "a"},
-        {pc::kKeyEnter, "\r"},
-        {pc::kKeyBackspace, "\x7f"}, // as a terminal's Backspace: the pty's erase character
-        {0x2308, "\x08"},            // Ctrl+H stays itself
-        {pc::kKeyUp, "\x1b[A"},
-        {0x0082, "\xc3\xa9"},     // e-acute from code page 437
-        {0x00B3, "\xe2\x94\x82"}, // a box-drawing character typed with Alt and the keypad
-        {0x0094, "\xc3\xb6"},
-        {0x00E0, "\xce\xb1"}, // alpha: 0xE0 with no scan code is a character, not a grey key
-        {0x48E0, "\x1b[A"},   // the grey Up of an enhanced keyboard
+        {0x1E61, 0},
+        {pc::kKeyUp, pc::kShiftLeft},
+        {0x3920, pc::kShiftCtrl},
+        {0x48E0, 0},
+        {0x00E0, pc::kShiftAlt | pc::kShiftRight},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
+        pc::key_set_shift(c.shift);
         key(c.code);
-        EXPECT_EQ(c.bytes, take(pc::kConsoleInBytes));
+        pc::ConsoleKey got[2];
+        ASSERT_EQ(1u, pc::console_in_take(got, 2));
+        EXPECT_EQ(c.code, got[0].code);
+        EXPECT_EQ(c.shift, got[0].shift);
     }
 }
 
 TEST_F(ConsoleHandOnTest, ADamagedRingIsEmptiedNotReadPast) {
     struct Case {
         uint16_t head, count;
-    } cases[] = {{pc::kConsoleInBytes, 1}, {0xFFFF, 3}, {0, pc::kConsoleInBytes + 1}};
+    } cases[] = {{pc::kConsoleInKeys, 1}, {0xFFFF, 3}, {0, pc::kConsoleInKeys + 1}};
     for (const Case& c : cases) {
         pc::board().con_in.head = c.head;
         pc::board().con_in.count = c.count;
-        EXPECT_EQ("", take(pc::kConsoleInBytes));
-        key('z');
-        EXPECT_EQ("z", take(pc::kConsoleInBytes));
+        EXPECT_TRUE(take(pc::kConsoleInKeys).empty());
+        pc::board().con_in.head = c.head;
+        pc::board().con_in.count = c.count;
+        key('z'); // pushing onto a damaged ring empties it first
+        EXPECT_EQ(std::vector<uint16_t>{'z'}, take(pc::kConsoleInKeys));
     }
 }
 
 TEST_F(ConsoleHandOnTest, TakeHandsOnInOrderInPiecesAcrossTheRingsEnd) {
-    EXPECT_EQ("", take(16));
-    char none[1];
+    EXPECT_TRUE(take(16).empty());
+    pc::ConsoleKey none[1];
     EXPECT_EQ(0u, pc::console_in_take(none, 0));
     EXPECT_EQ(0u, pc::console_in_take(nullptr, 5));
-    std::string all;
-    for (int round = 0; round < 3; ++round) { // 3 x 100 bytes: the ring of 256 wraps
-        std::string typed;
+    for (int round = 0; round < 3; ++round) { // 3 x 100 keys: the ring of 256 wraps
+        std::vector<uint16_t> typed;
         for (int i = 0; i < 100; ++i) {
-            char ch = static_cast<char>('a' + (round * 100 + i) % 26);
-            key(static_cast<uint16_t>(static_cast<uint8_t>(ch)));
-            typed += ch;
+            uint16_t code = static_cast<uint16_t>('a' + (round * 100 + i) % 26);
+            key(code);
+            typed.push_back(code);
         }
-        std::string got = take(30);
-        got += take(pc::kConsoleInBytes);
+        std::vector<uint16_t> got = take(30);
+        std::vector<uint16_t> rest = take(pc::kConsoleInKeys);
+        got.insert(got.end(), rest.begin(), rest.end());
         EXPECT_EQ(typed, got);
     }
     EXPECT_EQ(0, pc::board().con_in.count);
+}
+
+TEST_F(ConsoleHandOnTest, AFullRingRefusesTheKey) {
+    for (int i = 0; i < pc::kConsoleInKeys; ++i) key('a');
+    key('b'); // lost, as on a PC whose buffer is full
+    std::vector<uint16_t> got = take(pc::kConsoleInKeys);
+    EXPECT_EQ(static_cast<size_t>(pc::kConsoleInKeys), got.size());
+    EXPECT_EQ('a', got.back());
 }
 
 } // namespace

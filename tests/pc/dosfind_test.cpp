@@ -169,3 +169,79 @@ TEST_F(FindTest, TheCurrentDirectoryIsSearchedForBareNames) {
 }
 
 } // namespace
+
+// A whole listing as "NAME:attrib" joined by blanks, or "error N".
+std::string whole(const pc::DosListing& l) {
+    std::string out;
+    for (const pc::DosDirEntry& e : l.entries) {
+        char item[32];
+        std::snprintf(item, sizeof item, "%s%s:%02X", out.empty() ? "" : " ", e.name, e.attrib);
+        out += item;
+    }
+    return out;
+}
+
+// Without the read-only bit a search answers, which a listing does not look for.
+std::string without_read_only(std::string s) {
+    for (size_t at; (at = s.find(":21")) != std::string::npos;) s.replace(at, 3, ":20");
+    return s;
+}
+
+TEST_F(FindTest, AListingHoldsWhatASearchAnswersInItsOrder) {
+    struct Case {
+        const char* dir;
+        uint8_t mask;
+    } cases[] = {{"C:\\", 0x00},      {"C:\\", 0x10},        {"C:\\", 0x12}, {"C:\\", 0xFF},
+                 {"C:\\PLAIN", 0x10}, {"C:\\LINKDIR", 0x00}, {"PLAIN", 0x10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dir) + " mask " + std::to_string(c.mask));
+        pc::DosListing l;
+        ASSERT_EQ(pc::dos_listdir(c.dir, c.mask, &l), 0);
+        const std::string pattern =
+            std::string(c.dir) + (c.dir[std::strlen(c.dir) - 1] == '\\' ? "" : "\\") + "*.*";
+        EXPECT_EQ(whole(l), without_read_only(listing(pattern.c_str(), c.mask)));
+    }
+    pc::DosListing l;
+    EXPECT_EQ(pc::dos_listdir("C:\\NODIR", 0xFF, &l), -1);
+    EXPECT_EQ(pc::dos_error(), pc::kErrPathNotFound);
+    EXPECT_EQ(pc::dos_listdir("B:\\", 0xFF, &l), -1);
+    EXPECT_EQ(pc::dos_error(), pc::kErrNotReady);
+    EXPECT_EQ(pc::dos_listdir("E:\\", 0xFF, &l), -1);
+    EXPECT_EQ(pc::dos_error(), pc::kErrInvalidDrive);
+}
+
+TEST_F(FindTest, ASubdirectoryListedThroughItsParentIsTheSameListing) {
+    pc::DosListing root;
+    ASSERT_EQ(pc::dos_listdir("C:\\", 0x10, &root), 0);
+    int subdirs = 0;
+    for (size_t i = 0; i < root.entries.size(); ++i) {
+        const pc::DosDirEntry& e = root.entries[i];
+        pc::DosListing via_parent, direct;
+        if (!(e.attrib & pc::kAttrDirectory)) {
+            EXPECT_EQ(pc::dos_listdir_at(root, i, 0x10, &via_parent), -1) << e.name;
+            continue;
+        }
+        ++subdirs;
+        SCOPED_TRACE(e.name);
+        ASSERT_EQ(pc::dos_listdir_at(root, i, 0x10, &via_parent), 0);
+        ASSERT_EQ(pc::dos_listdir((std::string("C:\\") + e.name).c_str(), 0x10, &direct), 0);
+        EXPECT_EQ(via_parent.dir, direct.dir);
+        EXPECT_EQ(whole(via_parent), whole(direct));
+        EXPECT_EQ(via_parent.dev, direct.dev);
+        EXPECT_EQ(via_parent.ino, direct.ino);
+    }
+    EXPECT_EQ(subdirs, 3); // LINKDIR, PLAIN, RODIR
+    // The link and its target are one host directory.
+    pc::DosListing a, b;
+    ASSERT_EQ(pc::dos_listdir("C:\\LINKDIR", 0, &a), 0);
+    ASSERT_EQ(pc::dos_listdir("C:\\PLAIN", 0, &b), 0);
+    EXPECT_EQ(a.ino, b.ino);
+    // A directory gone since its parent was listed is refused, not listed as empty.
+    fs::remove_all(host("rodir"));
+    for (size_t i = 0; i < root.entries.size(); ++i) {
+        if (std::strcmp(root.entries[i].name, "RODIR") != 0) continue;
+        pc::DosListing gone;
+        EXPECT_EQ(pc::dos_listdir_at(root, i, 0x10, &gone), -1);
+        EXPECT_EQ(pc::dos_error(), pc::kErrPathNotFound);
+    }
+}

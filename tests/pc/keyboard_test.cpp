@@ -86,7 +86,12 @@ TEST_F(ConsoleKeysTest, TerminalBytesBecomeDosKeys) {
         {"\x1b[15~", {0, 0x3F}},
         {"\x1b", {0x1B}},             // a lone Esc, nothing after it
         {"\x1bx", {0x1B, 'x'}},       // Esc, then an ordinary key
-        {"\x1b[Z", {0x1B, '[', 'Z'}}, // a sequence we do not know
+        {"\x1b[Z", {0, 0x0F}},        // Shift+Tab
+        {"\x1b[1;5A", {0, 0x8D}},     // Ctrl+Up
+        {"\x1b[1;3D", {0, 0x9B}},     // Alt+Left
+        {"\x1b[15;2~", {0, 0x58}},    // Shift+F5
+        {"\x1b[24~", {0, 0x86}},      // F12
+        {"\x1b[Y", {0x1B, '[', 'Y'}}, // a sequence we do not know
         {"\x1b[1", {0x1B, '[', '1'}}, // a sequence cut short
         {"\x85", {0x85}},             // code page 437 letters pass as they are
     };
@@ -101,8 +106,8 @@ TEST_F(ConsoleKeysTest, TheEndOfInputIsMinusOne) {
 }
 
 TEST_F(ConsoleKeysTest, FlushDropsWhatWasReadAhead) {
-    type("\x1b[Zq");
-    EXPECT_EQ(0x1B, pc::getch()); // "[Z" now read ahead
+    type("\x1b[Yq");
+    EXPECT_EQ(0x1B, pc::getch()); // "[Y" now read ahead
     pc::key_flush();
     EXPECT_EQ('q', pc::getch());
 }

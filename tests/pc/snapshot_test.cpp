@@ -232,7 +232,7 @@ TEST_F(SnapshotTest, TextCellShowsItsGlyphInItsColours) {
     };
     const Case cases[] = {
         {3, 5, 'A', 0x1E, 14, 1},    // yellow on blue
-        {0, 0, 0xC9, 0x9C, 12, 1},   // blink bit: not a background colour
+        {0, 0, 0xC9, 0x9C, 12, 9},   // bit 7: a bright background, not blinking
         {24, 79, 0x85, 0x70, 0, 7},  // black on light grey, last cell
         {12, 40, 0xDB, 0x0F, 15, 0}, // full block
     };

@@ -12,6 +12,7 @@
 #include "pc/board.h"
 #include "pc/clock.h"
 #include "pc/keyboard.h"
+#include "pc/termkeys.h"
 #include "pc/video.h"
 #include "shell/desktop.h"
 #include "shell/events.h"
@@ -77,8 +78,8 @@ class ConsoleStandIn {
   private:
     void run() {
         while (!stop_) {
-            char buf[64];
-            const size_t n = pc::console_in_take(buf, sizeof buf);
+            pc::ConsoleKey keys[64];
+            const size_t n = pc::console_in_take(keys, 64);
             if (n == 0) {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
                 continue;
@@ -88,7 +89,18 @@ class ConsoleStandIn {
                 keyed_ = true;
             }
             ++keys_;
-            EXPECT_EQ(write(fds_[1], buf, n), static_cast<ssize_t>(n));
+            std::string bytes; // as a terminal in its normal modes sends them
+            for (size_t i = 0; i < n; ++i) {
+                const uint16_t code = keys[i].code;
+                const char* seq =
+                    (code & 0xFF) == 0 ? pc::termkey_normal_bytes(code >> 8) : nullptr;
+                if (seq)
+                    bytes += seq;
+                else
+                    bytes += static_cast<char>(code & 0xFF);
+            }
+            EXPECT_EQ(write(fds_[1], bytes.data(), bytes.size()),
+                      static_cast<ssize_t>(bytes.size()));
         }
     }
     int fds_[2] = {-1, -1};

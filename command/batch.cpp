@@ -56,6 +56,7 @@ int16_t batch_read_line(BatchFrame& f, std::string* line) {
         return 0;
     }
     char buf[kBatchReadBytes];
+    f.too_long = false;
     bool any = false, done = false;
     int32_t pos = f.offset_bytes;
     while (!done) {
@@ -74,7 +75,10 @@ int16_t batch_read_line(BatchFrame& f, std::string* line) {
                 break;
             }
             if (c == '\r') continue;
-            if (line->size() < static_cast<size_t>(kLineMax)) *line += c; // the rest is cut
+            if (line->size() < static_cast<size_t>(kLineMax))
+                *line += c;
+            else
+                f.too_long = true; // the rest is cut, and the line is not run
         }
     }
     pc::dos_close(h);
@@ -133,7 +137,8 @@ void batch_run(Shell& sh) {
             end_frame(sh);
             continue;
         }
-        const std::string line = expand_batch_line(raw, &f);
+        bool expanded_too_long = false;
+        const std::string line = expand_batch_line(raw, &f, &expanded_too_long);
         std::string_view v = line;
         bool hidden = false;
         while (!v.empty() && (v.front() == ' ' || v.front() == '\t' || v.front() == '@')) {
@@ -141,6 +146,10 @@ void batch_run(Shell& sh) {
             v.remove_prefix(1);
         }
         if (trim(v).empty() || v.front() == ':') continue;
+        if (f.too_long || expanded_too_long) { // a cut line would run another command
+            err_line(kMsgLineTooLong);
+            continue;
+        }
         if (sh.echo_on && !hidden) {
             out(kNewline);
             out(current_prompt());

@@ -18,7 +18,9 @@ namespace command {
 
 namespace {
 
-constexpr const char* kClearScreen = "\x1b[2J\x1b[H";
+// Colours and attributes back to normal, the ASCII set in G0 and G1 (so a shift out shows
+// ASCII too), then the screen cleared in the normal colours and the cursor home.
+constexpr const char* kClearScreen = "\x1b[0m\x1b(B\x1b)B\x1b[2J\x1b[H";
 constexpr int kKeyCtrlC = 3;
 constexpr int kEnvEntryBytes = pc::kDosEnvBytes;
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <termios.h>
 #include <vector>
 
 namespace command {
@@ -39,6 +40,7 @@ constexpr const char* kMsgInvalidParam = "Invalid parameter";
 constexpr const char* kMsgOutOfEnv = "Out of environment space";
 constexpr const char* kMsgCreateError = "File creation error";
 constexpr const char* kMsgPipeError = "Intermediate file error during pipe";
+constexpr const char* kMsgLineTooLong = "Line too long";
 
 // One batch file being run: where its next line starts and its arguments (%0 first).
 struct BatchFrame {
@@ -48,6 +50,7 @@ struct BatchFrame {
     int16_t shift;    // arguments shifted away
     bool called;      // started through call: the caller goes on when it ends
     bool echo_before; // the echo state to give back when a called batch ends
+    bool too_long;    // the line read last was longer than kLineMax (and was cut)
 };
 
 // The interpreter's state.
@@ -58,6 +61,8 @@ struct Shell {
     bool fresh_screen = true;      // no blank line before the next prompt
     std::vector<BatchFrame> batch; // the running batch files, innermost last
     std::vector<std::string> history;
+    bool reset_due = false;  // a program ran: the prompt puts the screen state back first
+    int16_t prompt_cols = 0; // columns the prompt shown before the line editor takes
 };
 
 // ---- parse.cpp: splitting lines, expansion, redirection, if, labels ----
@@ -75,8 +80,10 @@ struct CommandWord {
 // so that "cd.." and "echo." work; a program's name ends at a blank or "/".
 CommandWord split_command(std::string_view line);
 // Expands %0-%9 (from the frame, after shift), %NAME% (the DOS environment) and %% in a
-// batch line; an unmatched % is dropped. The result is cut to kLineMax bytes.
-std::string expand_batch_line(std::string_view line, const BatchFrame* frame);
+// batch line; an unmatched % is dropped. The result is cut to kLineMax bytes; *too_long (when
+// given) tells whether it had to be.
+std::string expand_batch_line(std::string_view line, const BatchFrame* frame,
+                              bool* too_long = nullptr);
 
 // The redirections of a command line.
 struct Redirect {
@@ -119,7 +126,8 @@ bool same_text(std::string_view a, std::string_view b);
 // ---- batch.cpp: running batch files ----
 
 // Reads the line at the frame's offset and moves the offset past it: 1 with a line, 0 at
-// the end of the file, -1 when the file cannot be opened.
+// the end of the file, -1 when the file cannot be opened. A line longer than kLineMax is cut
+// there and the frame's too_long set; the reading goes on after its end.
 int16_t batch_read_line(BatchFrame& f, std::string* line);
 // The offset just after the line of a label, or -1 when the file has no such label.
 int32_t batch_find_label(const char* path, std::string_view label);
@@ -187,20 +195,57 @@ std::string prompt_text(std::string_view fmt, const PromptFacts& facts);
 // The prompt as PROMPT (default $p$g) and the board make it now.
 std::string current_prompt();
 
-// The line editor's state between keys.
+// The columns a prompt text leaves the cursor at on its last row: escape sequences take
+// none, a backspace one back, a tab up to the next multiple of 8, CR and LF start again.
+int16_t prompt_columns(std::string_view prompt);
+
+// The line editor's state between keys. The line may run over several rows of the screen:
+// the editor knows the column it starts at and the width of a row, and moves the terminal's
+// cursor across rows with its own sequences, so screen and line never differ.
 struct LineEdit {
     std::string line;
     size_t cursor = 0;
-    int history_at = -1; // history line shown, -1 for the line being typed
-    std::string echo;    // what the last key wrote to the console
+    int history_at = -1;    // history line shown, -1 for the line being typed
+    std::string echo;       // what the last key wrote to the console
+    size_t origin_cols = 0; // the column the line starts at (the prompt's width)
+    size_t width_cols = 80; // columns of a row
+    size_t shown = 0;       // where the terminal's cursor is, as an index into the line
+    bool overflow = false;  // a key was refused because the line was full
 };
 enum class EditResult : uint8_t { More, Done, Cancelled };
-// Applies one key (ascii, or 0 with the scan code in scan) to the line.
+// Applies one key (ascii, or 0 with the scan code in scan) to the line. F3 retypes the last
+// history line from the cursor's place on, as DOS's template key does. A key past kLineMax
+// rings the bell and marks the line as overflowed.
 EditResult edit_key(LineEdit& e, int key, int scan, const std::vector<std::string>& history);
-// Reads a line at the prompt: 0 with it, 1 when Ctrl-C cancelled it, -1 at the end of input.
+// Reads a line at the prompt: 0 with it, 1 when Ctrl-C cancelled it or it was refused as too
+// long (keys were lost: "Line too long"), -1 at the end of input.
 int16_t read_line(Shell& sh, std::string* line);
 // Keeps a typed line in the history.
 void history_add(Shell& sh, const std::string& line);
+
+// ---- terminal.cpp: the terminal around programs ----
+
+// The terminal as it was before a program: its modes and whether this process's group had
+// the foreground.
+struct TermHold {
+    int fd = -1; // the first standard handle on a terminal, -1 for none
+    bool has_modes = false;
+    termios modes{};
+    bool foreground = false;
+};
+// Notes the terminal's modes and foreground group before a program starts.
+TermHold terminal_hold();
+// After a program: when this process's group had the foreground, takes it back and puts the
+// modes back as they were; the next prompt resets the screen state.
+void terminal_take_back(Shell& sh, const TermHold& h);
+// What the prompt writes to the terminal after a program: the alternate screen left, the
+// ASCII character sets, the cursor shown, colours, attributes and key modes reset.
+std::string_view prompt_reset_text();
+// Writes prompt_reset_text to a terminal on standard output when a program ran since the
+// last prompt.
+void prompt_reset(Shell& sh);
+// The columns of a row of the terminal on standard output (80 when unknown).
+int16_t console_width();
 
 // ---- run.cpp: programs ----
 
@@ -209,5 +254,9 @@ void history_add(Shell& sh, const std::string& line);
 int16_t find_program(std::string_view word, char* out, size_t size);
 // Runs a program (or starts a batch file) named by a command word with its argument text.
 void run_program(Shell& sh, std::string_view word, std::string_view rest, bool call);
+// An argument as a host program gets it: a DOS path (a drive letter and ":" first, or a
+// backslash in it) that names an existing file or directory becomes its host path; any
+// other argument stays as it is.
+std::string host_argument(const std::string& arg);
 
 } // namespace command

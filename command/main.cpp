@@ -1,6 +1,7 @@
 // COMMAND.COM: the session's command interpreter. "command /C LINE" runs one line and ends
-// with its errorlevel; "command /P" is the boot's interpreter (AUTOEXEC.BAT, then the
-// prompt); "command" alone is a prompt that "exit" leaves with exit code 0.
+// with its errorlevel (a line longer than the interpreter holds is refused: exit code 1);
+// "command /P" is the boot's interpreter (AUTOEXEC.BAT, then the prompt); "command" alone is
+// a prompt that "exit" leaves with exit code 0.
 #include "command/internal.h"
 
 #include "pc/dosfind.h"
@@ -21,9 +22,13 @@ void prompt_loop(command::Shell& sh) {
     using namespace command;
     while (!sh.exit_requested) {
         g_break = 0;
+        prompt_reset(sh);
+        sh.prompt_cols = 0;
         if (sh.echo_on) {
             if (!sh.fresh_screen) out(kNewline);
-            out(current_prompt());
+            const std::string prompt = current_prompt();
+            out(prompt);
+            sh.prompt_cols = prompt_columns(prompt);
         }
         sh.fresh_screen = false;
         std::string line;
@@ -49,7 +54,10 @@ int main(int argc, char** argv) {
                 if (!line.empty()) line += ' ';
                 line += argv[j];
             }
-            if (line.size() > static_cast<size_t>(kLineMax)) line.resize(kLineMax);
+            if (line.size() > static_cast<size_t>(kLineMax)) { // never run a cut line
+                err_line(kMsgLineTooLong);
+                return 1;
+            }
             run_line(sh, line);
             batch_run(sh);
             return sh.errorlevel & 0xFF;

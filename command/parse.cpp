@@ -27,10 +27,11 @@ char upper(char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
-// Appends text to a line, never past kLineMax bytes.
-void append_bounded(std::string& out, std::string_view text) {
+// Appends text to a line, never past kLineMax bytes: false when some of it did not fit.
+bool append_bounded(std::string& out, std::string_view text) {
     const size_t room = out.size() < static_cast<size_t>(kLineMax) ? kLineMax - out.size() : 0;
     out.append(text.substr(0, room));
+    return text.size() <= room;
 }
 
 // Splits on the given delimiters; quotes group. keep_quotes leaves them in the words.
@@ -122,20 +123,21 @@ CommandWord split_command(std::string_view line) {
     return {std::string(word), std::string(line.substr(end))};
 }
 
-std::string expand_batch_line(std::string_view line, const BatchFrame* frame) {
+std::string expand_batch_line(std::string_view line, const BatchFrame* frame, bool* too_long) {
     std::string out;
+    bool cut = false;
     size_t i = 0;
-    while (i < line.size() && out.size() < static_cast<size_t>(kLineMax)) {
+    while (i < line.size() && !cut) {
         const char c = line[i];
         if (c != '%') {
-            out += c;
+            cut = !append_bounded(out, std::string_view(&c, 1));
             ++i;
             continue;
         }
         if (i + 1 >= line.size()) break; // a lone % at the end is dropped
         const char next = line[i + 1];
         if (next == '%') {
-            out += '%';
+            cut = !append_bounded(out, "%");
             i += 2;
             continue;
         }
@@ -143,7 +145,7 @@ std::string expand_batch_line(std::string_view line, const BatchFrame* frame) {
             if (frame) {
                 const size_t at =
                     static_cast<size_t>(frame->shift) + static_cast<size_t>(next - '0');
-                if (at < frame->args.size()) append_bounded(out, frame->args[at]);
+                if (at < frame->args.size()) cut = !append_bounded(out, frame->args[at]);
             }
             i += 2;
             continue;
@@ -155,9 +157,11 @@ std::string expand_batch_line(std::string_view line, const BatchFrame* frame) {
         }
         const std::string name(line.substr(i + 1, close - i - 1));
         char value[kEnvValueBytes];
-        if (pc::dos_getenv(name.c_str(), value, sizeof value) == 0) append_bounded(out, value);
+        if (pc::dos_getenv(name.c_str(), value, sizeof value) == 0)
+            cut = !append_bounded(out, value);
         i = close + 1;
     }
+    if (too_long) *too_long = cut;
     return out;
 }
 

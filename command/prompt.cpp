@@ -1,6 +1,7 @@
 // The prompt: the $ codes of PROMPT, and the line editor that reads a command over
-// pc::getch (insert, Backspace, Delete, Left/Right, Home/End, Up/Down history, Esc, Ctrl-C),
-// echoing what it does through the console.
+// pc::getch (insert, Backspace, Delete, Left/Right, Home/End, Up/Down history, F3, Esc,
+// Ctrl-C), echoing what it does through the console and following a line that runs over
+// several rows of the screen.
 #include "command/internal.h"
 
 #include "pc/clock.h"
@@ -25,56 +26,110 @@ constexpr int kTmYearBase = 1900;
 constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr int kDaysInWeek = 7;
 
-// Moves the terminal's cursor back n places.
-void back(std::string& echo, size_t n) {
-    echo.append(n, '\b');
+constexpr uint8_t kScanF3 = 0x3D;
+constexpr int kTabCols = 8;
+constexpr char kBell = '\a';
+constexpr int kSeqBytes = 32; // "ESC [ n X" with any size_t n
+
+// The screen position of a line index, counted in cells from the start of the prompt's row.
+size_t cell_of(const LineEdit& e, size_t index) {
+    return e.origin_cols + index;
+}
+
+size_t row_width(const LineEdit& e) {
+    return e.width_cols > 0 ? e.width_cols : 1;
+}
+
+// Appends a cursor movement "ESC [ n X".
+void cursor_seq(std::string& echo, size_t n, char command) {
+    char seq[kSeqBytes];
+    std::snprintf(seq, sizeof seq, "\x1b[%zu%c", n, command);
+    echo += seq;
+}
+
+// Writes n characters of the line from index from, then pad blanks; the terminal's cursor
+// then stands after them. When that is the start of a row, a CR LF takes it there: the
+// terminal would otherwise hold it at the end of the row above until the next character.
+void put(LineEdit& e, size_t from, size_t n, size_t pad) {
+    e.echo.append(e.line, from, n);
+    e.echo.append(pad, ' ');
+    e.shown = from + n + pad;
+    if (n + pad > 0 && cell_of(e, e.shown) % row_width(e) == 0) e.echo += "\r\n";
+}
+
+// Moves the terminal's cursor to a line index: rightwards by writing the line over itself
+// (which follows the rows as the terminal wraps them), leftwards with backspaces in a row and
+// with cursor-up and a column move across rows.
+void move_to(LineEdit& e, size_t target) {
+    if (target == e.shown) return;
+    if (target > e.shown) {
+        put(e, e.shown, target - e.shown, 0);
+        return;
+    }
+    const size_t w = row_width(e);
+    const size_t from = cell_of(e, e.shown), to = cell_of(e, target);
+    const size_t up = from / w - to / w, from_col = from % w, to_col = to % w;
+    if (up > 0) cursor_seq(e.echo, up, 'A');
+    if (up == 0)
+        e.echo.append(from_col - to_col, '\b');
+    else if (to_col > from_col)
+        cursor_seq(e.echo, to_col - from_col, 'C');
+    else if (to_col < from_col)
+        cursor_seq(e.echo, from_col - to_col, 'D');
+    e.shown = target;
 }
 
 // Shows the line from the cursor on, then pad blanks over what it no longer covers, and
 // goes back to the cursor.
 void redraw_tail(LineEdit& e, size_t pad) {
-    const size_t tail = e.line.size() - e.cursor;
-    e.echo.append(e.line, e.cursor, tail);
-    e.echo.append(pad, ' ');
-    back(e.echo, tail + pad);
+    move_to(e, e.cursor);
+    put(e, e.cursor, e.line.size() - e.cursor, pad);
+    move_to(e, e.cursor);
+}
+
+// Puts another text in place of the line from index keep on (the whole line for 0), the
+// cursor at its end.
+void replace_from(LineEdit& e, size_t keep, const std::string& text) {
+    move_to(e, keep);
+    const size_t old = e.line.size();
+    e.line = e.line.substr(0, keep) + text;
+    const size_t pad = old > e.line.size() ? old - e.line.size() : 0;
+    put(e, keep, e.line.size() - keep, pad);
+    e.cursor = e.line.size();
+    move_to(e, e.cursor);
 }
 
 // Puts another text in place of the whole line, the cursor at its end.
 void replace_line(LineEdit& e, const std::string& text) {
-    back(e.echo, e.cursor);
-    const size_t old = e.line.size();
-    e.line = text;
-    e.echo += e.line;
-    const size_t pad = old > e.line.size() ? old - e.line.size() : 0;
-    e.echo.append(pad, ' ');
-    back(e.echo, pad);
-    e.cursor = e.line.size();
+    replace_from(e, 0, text);
+    e.overflow = false;
 }
 
 EditResult edit_scan(LineEdit& e, int scan, const std::vector<std::string>& history) {
     switch (scan) {
     case kScanLeft:
-        if (e.cursor > 0) {
-            --e.cursor;
-            back(e.echo, 1);
-        }
+        if (e.cursor > 0) move_to(e, --e.cursor);
         break;
     case kScanRight:
-        if (e.cursor < e.line.size()) e.echo += e.line[e.cursor++];
+        if (e.cursor < e.line.size()) move_to(e, ++e.cursor);
         break;
     case kScanHome:
-        back(e.echo, e.cursor);
         e.cursor = 0;
+        move_to(e, 0);
         break;
     case kScanEnd:
-        e.echo.append(e.line, e.cursor, std::string::npos);
         e.cursor = e.line.size();
+        move_to(e, e.cursor);
         break;
     case kScanDelete:
         if (e.cursor < e.line.size()) {
             e.line.erase(e.cursor, 1);
             redraw_tail(e, 1);
         }
+        break;
+    case kScanF3: // the last line's characters from the cursor's place on
+        if (!history.empty() && history.back().size() > e.cursor)
+            replace_from(e, e.cursor, history.back().substr(e.cursor));
         break;
     case kScanUp:
         if (history.empty()) break;
@@ -171,18 +226,22 @@ EditResult edit_key(LineEdit& e, int key, int scan, const std::vector<std::strin
         return EditResult::More;
     case kKeyBackspace:
         if (e.cursor > 0) {
-            e.line.erase(--e.cursor, 1);
-            back(e.echo, 1);
+            move_to(e, --e.cursor);
+            e.line.erase(e.cursor, 1);
             redraw_tail(e, 1);
         }
         return EditResult::More;
     default: break;
     }
     if (key < kKeyFirstPrintable || key == kKeyDel || key > kKeyLast) return EditResult::More;
-    if (e.line.size() >= static_cast<size_t>(kLineMax)) return EditResult::More;
+    if (e.line.size() >= static_cast<size_t>(kLineMax)) { // refused, and the line is marked
+        e.overflow = true;
+        e.echo += kBell;
+        return EditResult::More;
+    }
     e.line.insert(e.cursor, 1, static_cast<char>(key));
-    e.echo += e.line[e.cursor++];
-    redraw_tail(e, 0);
+    put(e, e.cursor, e.line.size() - e.cursor, 0);
+    move_to(e, ++e.cursor);
     return EditResult::More;
 }
 
@@ -194,8 +253,34 @@ void history_add(Shell& sh, const std::string& line) {
         sh.history.erase(sh.history.begin());
 }
 
+int16_t prompt_columns(std::string_view prompt) {
+    int cols = 0;
+    for (size_t i = 0; i < prompt.size(); ++i) {
+        const char c = prompt[i];
+        if (c == '\r' || c == '\n') {
+            cols = 0;
+        } else if (c == '\b') {
+            if (cols > 0) --cols;
+        } else if (c == '\t') {
+            cols = (cols / kTabCols + 1) * kTabCols;
+        } else if (c == kKeyEsc) { // ESC [ ... final byte, or ESC and one character
+            if (i + 1 < prompt.size() && prompt[i + 1] == '[') {
+                i += 2;
+                while (i < prompt.size() && (prompt[i] < 0x40 || prompt[i] > 0x7E)) ++i;
+            } else {
+                ++i;
+            }
+        } else if (c != '\a' && c != '\v' && c != '\f') {
+            ++cols;
+        }
+    }
+    return static_cast<int16_t>(cols);
+}
+
 int16_t read_line(Shell& sh, std::string* line) {
     LineEdit e;
+    e.width_cols = static_cast<size_t>(console_width());
+    e.origin_cols = static_cast<size_t>(sh.prompt_cols) % e.width_cols;
     for (;;) {
         const int key = read_key();
         if (key < 0) return -1;
@@ -205,16 +290,22 @@ int16_t read_line(Shell& sh, std::string* line) {
             if (scan < 0) return -1;
         }
         const EditResult r = edit_key(e, key, scan, sh.history);
+        if (r != EditResult::More) move_to(e, e.line.size()); // past the line, to end it
         out(e.echo);
+        e.echo.clear();
         if (r == EditResult::Cancelled) {
             out("^C");
             out(kNewline);
             return 1;
         }
         if (r == EditResult::Done) {
-            out(kNewline);
-            *line = e.line;
+            if (e.line.empty() || cell_of(e, e.shown) % row_width(e) != 0) out(kNewline);
             history_add(sh, e.line);
+            if (e.overflow) { // keys were lost: the line shown is not the one typed
+                err_line(kMsgLineTooLong);
+                return 1;
+            }
+            *line = e.line;
             return 0;
         }
     }

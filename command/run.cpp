@@ -1,11 +1,14 @@
 // Finding and running programs: the current directory, then the DOS PATH, each with .COM,
 // .EXE, .BAT and the bare name; batch files run here, everything else through pc::dos_exec;
-// bare names found nowhere on the drives go to the host PATH (pc::host_exec).
+// bare names found nowhere on the drives go to the host PATH (pc::host_exec). A host
+// program gets its DOS path arguments as host paths, and the terminal is taken back after
+// every program.
 #include "command/internal.h"
 
 #include "pc/dosenv.h"
 #include "pc/exec.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -68,7 +71,34 @@ void finish(Shell& sh, int16_t code) {
     sh.errorlevel = code;
 }
 
+// Runs a program with the terminal kept: its modes and foreground group come back after it.
+int16_t held_exec(Shell& sh, const char* path, bool host_path_search, const char* const* argv) {
+    const TermHold hold = terminal_hold();
+    const int16_t code = host_path_search ? pc::host_exec(path, argv) : pc::dos_exec(path, argv);
+    const int err = errno;
+    terminal_take_back(sh, hold);
+    errno = err;
+    return code;
+}
+
+// True when the program at a canonical DOS path is a host program rather than a module of
+// the system (which reads DOS paths itself).
+bool is_host_program(const char* path) {
+    char host[pc::kHostPathBytes];
+    return pc::dos_host_path(path, host, sizeof host) == 0 && !pc::exec_host_is_module(host);
+}
+
 } // namespace
+
+std::string host_argument(const std::string& arg) {
+    const bool drive =
+        arg.size() >= 2 && arg[1] == ':' && std::isalpha(static_cast<unsigned char>(arg[0]));
+    if (!drive && arg.find('\\') == std::string::npos) return arg;
+    char host[pc::kHostPathBytes];
+    struct stat st {};
+    if (pc::dos_host_path(arg.c_str(), host, sizeof host) != 0 || stat(host, &st) != 0) return arg;
+    return host;
+}
 
 int16_t find_program(std::string_view word, char* out, size_t size) {
     if (word.empty()) return -1;
@@ -93,10 +123,14 @@ int16_t find_program(std::string_view word, char* out, size_t size) {
 
 void run_program(Shell& sh, std::string_view word, std::string_view rest, bool call) {
     char path[pc::kDosPathBytes];
-    const std::vector<std::string> args = split_args(rest);
+    std::vector<std::string> args = split_args(rest);
     std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    argv.push_back(nullptr);
+    auto make_argv = [&](bool host) {
+        if (host)
+            for (std::string& a : args) a = host_argument(a);
+        for (const std::string& a : args) argv.push_back(a.c_str());
+        argv.push_back(nullptr);
+    };
     // pc's exec ignores Ctrl-C and Ctrl-\ in this process while the child runs (they are the
     // child's), and gives the child the default handling of every signal.
     if (find_program(word, path, sizeof path) == 0) {
@@ -106,7 +140,8 @@ void run_program(Shell& sh, std::string_view word, std::string_view rest, bool c
             batch_start(sh, path, std::move(params), call);
             return;
         }
-        finish(sh, pc::dos_exec(path, argv.data()));
+        make_argv(is_host_program(path));
+        finish(sh, held_exec(sh, path, false, argv.data()));
         return;
     }
     const bool bare = word.find_first_of("\\/:.") == std::string_view::npos;
@@ -114,7 +149,9 @@ void run_program(Shell& sh, std::string_view word, std::string_view rest, bool c
         err_line(kMsgBadCommand);
         return;
     }
-    finish(sh, pc::host_exec(std::string(word).c_str(), argv.data()));
+    make_argv(true);
+    const std::string name(word);
+    finish(sh, held_exec(sh, name.c_str(), true, argv.data()));
 }
 
 } // namespace command

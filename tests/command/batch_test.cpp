@@ -41,12 +41,20 @@ TEST_F(CommandBatch, ReadsLinesEndedEitherWay) {
     }
 }
 
-TEST_F(CommandBatch, CutsAnOverlongLineAndGoesOnAtTheNext) {
-    put("LONG.BAT", std::string(1000, 'x') + "\r\nnext\r\n");
-    const std::vector<std::string> got = lines("C:\\LONG.BAT");
-    ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[0], std::string(command::kLineMax, 'x'));
-    EXPECT_EQ(got[1], "next");
+TEST_F(CommandBatch, MarksAnOverlongLineAndGoesOnAtTheNext) {
+    put("LONG.BAT", std::string(1000, 'x') + "\r\nnext\r\n" + std::string(command::kLineMax, 'y'));
+    command::BatchFrame f{};
+    std::snprintf(f.path, sizeof f.path, "%s", "C:\\LONG.BAT");
+    std::string line;
+    ASSERT_EQ(command::batch_read_line(f, &line), 1);
+    EXPECT_EQ(line, std::string(command::kLineMax, 'x'));
+    EXPECT_TRUE(f.too_long);
+    ASSERT_EQ(command::batch_read_line(f, &line), 1);
+    EXPECT_EQ(line, "next");
+    EXPECT_FALSE(f.too_long);
+    ASSERT_EQ(command::batch_read_line(f, &line), 1); // exactly the limit fits
+    EXPECT_EQ(line.size(), static_cast<size_t>(command::kLineMax));
+    EXPECT_FALSE(f.too_long);
 }
 
 TEST_F(CommandBatch, ReadsAFileRewrittenBetweenTwoLinesAsItIsNow) {

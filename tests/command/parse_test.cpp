@@ -96,9 +96,13 @@ TEST_F(CommandExpand, NeverGrowsPastTheLineLimit) {
     ASSERT_EQ(0, pc::dos_setenv("BIG", big.c_str()));
     command::BatchFrame f{};
     f.args = {"T.BAT", big};
-    const std::string out = command::expand_batch_line("%BIG%%BIG%%1%1 tail", &f);
+    bool too_long = false;
+    const std::string out = command::expand_batch_line("%BIG%%BIG%%1%1 tail", &f, &too_long);
     EXPECT_EQ(out.size(), static_cast<size_t>(command::kLineMax));
     EXPECT_EQ(out, std::string(command::kLineMax, 'x'));
+    EXPECT_TRUE(too_long); // the batch reader refuses such a line
+    command::expand_batch_line("%BIG% tail", &f, &too_long);
+    EXPECT_FALSE(too_long);
 }
 
 TEST(CommandRedirect, TakesRedirectionsOutOfTheLine) {

@@ -113,7 +113,8 @@ TEST_F(CommandRun, RunsTheShellsBatchLoopUntilTheShellEndsWithFour) {
     ASSERT_EQ(0, pc::dos_setenv("PATH", "C:\\DOS"));
     pc::video_set_mode(pc::kModeGraphics);
     const Outcome r = c("vl9");
-    EXPECT_EQ(r.out, "launch 1\r\nlaunch 2\r\n\x1b[2J\x1b[HThanks for using Volpane 9\r\n\r\n"
+    EXPECT_EQ(r.out, "launch 1\r\nlaunch 2\r\n\x1b[0m\x1b(B\x1b)B\x1b[2J\x1b[H"
+                     "Thanks for using Volpane 9\r\n\r\n"
                      "Read VL9.DOC for help\r\n\r\n");
     EXPECT_EQ(get("VL/RUNS"), "3\n");
     EXPECT_EQ(cwd(), "C:\\DOS");
@@ -361,6 +362,59 @@ TEST_F(CommandRun, ThePromptReadsLinesUntilExit) {
     EXPECT_EQ(run({}, "exit\n").out, "[C]>exit\r\n");
 }
 
+TEST_F(CommandRun, ALineLongerThanTheInterpreterHoldsIsRefusedNotCut) {
+    const std::string value(command::kLineMax, 'v');
+    // At the prompt: the keys past the limit are lost, so the line is not run.
+    Outcome r = run({}, "set LONG=" + value + "\nexit\n");
+    EXPECT_NE(r.out.find("\a"), std::string::npos);
+    EXPECT_NE(r.out.find(std::string(command::kMsgLineTooLong) + "\r\n"), std::string::npos);
+    char buf[8];
+    EXPECT_EQ(pc::dos_getenv("LONG", buf, sizeof buf), -1);
+    // Through /C.
+    r = c("set LONG=" + value);
+    EXPECT_EQ(r.out, std::string(command::kMsgLineTooLong) + "\r\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(pc::dos_getenv("LONG", buf, sizeof buf), -1);
+    // In a batch file, read or once expanded: the line is not run, the next one is.
+    put("LONG.BAT", "@echo off\r\necho " + value + "\r\nset V=%LONGV%%LONGV%\r\necho next\r\n");
+    ASSERT_EQ(0, pc::dos_setenv("LONGV", std::string(200, 'w').c_str()));
+    r = c("long");
+    EXPECT_EQ(r.out, std::string(command::kMsgLineTooLong) + "\r\n" + command::kMsgLineTooLong +
+                         "\r\nnext\r\n");
+    EXPECT_EQ(pc::dos_getenv("V", buf, sizeof buf), -1);
+    // A line that just fits runs.
+    const std::string fits = "set LONG=" + std::string(command::kLineMax - 9, 'v');
+    EXPECT_EQ(c(fits).code, 0);
+    EXPECT_EQ(run({}, fits + "\nexit\n").out.find(command::kMsgLineTooLong), std::string::npos);
+}
+
+TEST_F(CommandRun, AHostProgramGetsExistingDosPathsAsHostPaths) {
+    put("DOC/NOTE.TXT");
+    const std::string note = host("DOC/NOTE.TXT").string(), doc = host("DOC").string();
+    struct Case {
+        const char* arg;
+        std::string got;
+    } cases[] = {
+        {"C:\\DOC\\NOTE.TXT", note},                // drive and backslashes
+        {"c:\\doc\\note.txt", note},                // any case
+        {"DOC\\NOTE.TXT", note},                    // a backslash without a drive
+        {"C:\\DOC", doc},                           // a directory
+        {"C:\\DOC\\NONE.TXT", "C:\\DOC\\NONE.TXT"}, // nothing there: as it was
+        {"C:\\DOC\\*.TXT", "C:\\DOC\\*.TXT"},       // a pattern
+        {"NOTE.TXT", "NOTE.TXT"},                   // no drive, no backslash
+        {"/w", "/w"},
+        {"-x", "-x"},
+        {"Q:\\X", "Q:\\X"}, // a drive that is not there
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(c(std::string("prog args ") + k.arg).out, "[" + k.got + "]\n") << k.arg;
+        EXPECT_EQ(command::host_argument(k.arg), k.got) << k.arg;
+    }
+    // A batch file still gets its arguments as typed.
+    put("SHOW.BAT", "@echo %1\r\n");
+    EXPECT_EQ(c("show C:\\DOC\\NOTE.TXT").out, "C:\\DOC\\NOTE.TXT\r\n");
+}
+
 TEST_F(CommandRun, TopLevelRunsAutoexecFirst) {
     put("AUTOEXEC.BAT", "@echo off\r\necho booted\r\n");
     const Outcome r = run({"/P"}, "exit\n");
@@ -412,7 +466,8 @@ TEST_F(CommandRun, SetAndPathChangeTheDosEnvironment) {
 }
 
 TEST_F(CommandRun, ScreenCommands) {
-    EXPECT_EQ(c("cls").out, "\x1b[2J\x1b[H");
+    // The colours and character sets go back to normal before the screen is cleared.
+    EXPECT_EQ(c("cls").out, "\x1b[0m\x1b(B\x1b)B\x1b[2J\x1b[H");
     pc::video_set_mode(pc::kModeGraphics);
     EXPECT_EQ(c("mode co80").out, "");
     EXPECT_EQ(pc::video_mode(), pc::kModeText);

@@ -8,6 +8,7 @@
 #include "pc/termkeys.h"
 #include "pc/video.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -100,10 +101,13 @@ constexpr uint8_t kShiftHeld = pc::kShiftLeft; // the Shift a script holds
 constexpr uint8_t kAltDigitFirstScan = 0x78;   // Alt+1..9, 0, -, =
 constexpr const char* kAltDigits = "1234567890-=";
 
+// The bytes a line's words are split at, and trimmed off its ends: the blanks of isspace.
+constexpr const char* kBlanks = " \t\r\n\v\f";
+
 std::string trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t\r");
+    size_t b = s.find_first_not_of(kBlanks);
     if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t\r");
+    size_t e = s.find_last_not_of(kBlanks);
     return s.substr(b, e - b + 1);
 }
 
@@ -318,6 +322,7 @@ bool script_parse_line(const std::string& raw, int line, ScriptCommand& cmd, boo
     cmd = ScriptCommand{};
     cmd.line = line;
     std::vector<std::string> w = words_of(text);
+    if (w.empty()) return true; // only blanks, whatever kind
     const std::string& verb = w[0];
     auto args = [&](size_t n) {
         if (w.size() == n + 1) return true;
@@ -419,7 +424,10 @@ bool script_parse_line(const std::string& raw, int line, ScriptCommand& cmd, boo
         return false;
     } else if (verb == "snap") {
         if (!args(1)) return false;
-        if (w[1].find('/') != std::string::npos) {
+        const bool control = std::any_of(w[1].begin(), w[1].end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        });
+        if (w[1].find('/') != std::string::npos || control || w[1] == "." || w[1] == "..") {
             reason = "a snapshot's name is a plain file name";
             return false;
         }

@@ -1,5 +1,6 @@
 // DOS file handles and the file and directory calls over the drive table: open, create, read,
-// write, seek, close, delete, rename, replace, make and remove directories.
+// write, seek, close, delete, rename, replace, make and remove directories, and the durable
+// write-and-replace that every save goes through (scratch file, flush, rename, flush).
 //
 // What the host would allow is not enough: only regular files are ever opened (a FIFO, socket
 // or device is refused before and after opening), a file without the owner's write bit is
@@ -8,8 +9,10 @@
 #include "pc/dosfile.h"
 #include "pc/dos_internal.h"
 #include "pc/doserror.h"
+#include "pc/dospath.h"
 #include "pc/drives.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -31,6 +34,10 @@ constexpr uint8_t kCtrlZ = 0x1A;
 constexpr mode_t kNewFileMode = 0644;
 constexpr mode_t kNewDirMode = 0755;
 constexpr int kHostOpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+// The other scratch names dos_create_scratch tries: up to this many characters of the wanted
+// name, then a number of 3 digits from 1 up.
+constexpr size_t kScratchStemChars = 5;
+constexpr int kScratchTries = 999;
 
 struct Handle {
     int fd = -1;
@@ -173,6 +180,17 @@ int two_paths(const char* from, const char* to, bool dirs_too, HostTarget* src, 
     }
     if (int err = target(to, HostLookup::ForCreate, dst)) return fail(err);
     return 0;
+}
+
+// Flushes a host file's data, or a directory's entries, to the disk. True when done, or when
+// the file system has nothing to flush (it cannot take an fsync, or is read-only).
+bool flush_host(const char* host, bool dir) {
+    const int fd =
+        ::open(host, (dir ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+    ::close(fd);
+    return ok;
 }
 
 } // namespace
@@ -320,7 +338,110 @@ int dos_replace(const char* from, const char* to) {
         if (int err = check_file(dst.host, true))
             return fail(err == kErrFileNotFound ? kErrAccessDenied : err);
     }
-    return ::rename(src.host, dst.host) == 0 ? 0 : from_errno();
+    // The new data on the disk first: a rename that reached the disk before them would leave
+    // an empty or partial file under the old name after a power cut.
+    if (!flush_host(src.host, false)) return fail(kErrAccessDenied);
+    if (::rename(src.host, dst.host) != 0) return from_errno();
+    // Then the directory, whose entry the rename changed.
+    char dir[kHostPathBytes];
+    std::snprintf(dir, sizeof dir, "%s", dst.host);
+    char* const slash = std::strrchr(dir, '/');
+    if (slash) *(slash == dir ? slash + 1 : slash) = '\0';
+    if (!flush_host(slash ? dir : ".", true)) return fail(kErrAccessDenied);
+    return 0;
+}
+
+int dos_create_new(const char* path, FileMode fm) {
+    if (!handle_free()) return fail(kErrTooManyOpenFiles);
+    HostTarget t;
+    if (int err = target(path, HostLookup::ForCreate, &t)) return fail(err);
+    if (is_cdrom(t) || canon_is_root(t.canon)) return fail(kErrAccessDenied);
+    if (t.exists) return fail(kErrFileExists);
+    const int fd = ::open(t.host, O_RDWR | O_CREAT | O_EXCL | kHostOpenFlags, kNewFileMode);
+    if (fd < 0) return errno == EEXIST ? fail(kErrFileExists) : from_errno();
+    if (::fcntl(fd, F_SETFL, 0) < 0) {
+        ::close(fd);
+        ::unlink(t.host);
+        return fail(kErrAccessDenied);
+    }
+    return take_handle(fd, fm);
+}
+
+int dos_create_scratch(const char* wanted, const char* avoid, char* name, size_t size,
+                       FileMode fm) {
+    if (!wanted || !*wanted || !name || size == 0) return fail(kErrInvalidFunction);
+    name[0] = '\0';
+    char avoid_canon[kDosPathBytes] = "";
+    if (avoid && dos_truename(avoid, avoid_canon, sizeof avoid_canon) != 0) avoid_canon[0] = 0;
+    // A name is usable when it is not the file to avoid.
+    auto usable = [&](const char* n) {
+        char c[kDosPathBytes];
+        if (dos_truename(n, c, sizeof c) != 0) return false;
+        return avoid_canon[0] == '\0' || std::strcmp(c, avoid_canon) != 0;
+    };
+    if (std::strlen(wanted) < size && usable(wanted)) {
+        const int h = dos_create(wanted, fm);
+        if (h >= 0) {
+            std::snprintf(name, size, "%s", wanted);
+            return h;
+        }
+        // Only a name that is in the way is replaced; a directory that is not there, a
+        // drive that is not ready or a full handle table stop the save as they are.
+        if (dos_error() != kErrAccessDenied) return -1;
+    }
+    // Its directory, up to 5 characters of its name and its extension (TMP when it has none).
+    const char* base = wanted;
+    for (const char* p = wanted; *p; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':') base = p + 1;
+    const size_t dir_chars = static_cast<size_t>(base - wanted);
+    const char* dot = std::strchr(base, '.');
+    const size_t stem_chars =
+        std::min(dot ? static_cast<size_t>(dot - base) : std::strlen(base), kScratchStemChars);
+    const char* ext = dot && dot[1] ? dot + 1 : "TMP";
+    for (int n = 1; n <= kScratchTries; ++n) {
+        char cand[kDosPathBytes];
+        const int len =
+            std::snprintf(cand, sizeof cand, "%.*s%.*s%03d.%.3s", static_cast<int>(dir_chars),
+                          wanted, static_cast<int>(stem_chars), base, n, ext);
+        if (len < 0 || static_cast<size_t>(len) >= sizeof cand || static_cast<size_t>(len) >= size)
+            return fail(kErrPathNotFound);
+        if (!usable(cand)) continue;
+        const int h = dos_create_new(cand, fm);
+        if (h >= 0) {
+            std::snprintf(name, size, "%s", cand);
+            return h;
+        }
+        // A name in use (whatever it is) moves on to the next; any other refusal is the
+        // directory's or the drive's and would meet every name.
+        if (dos_error() != kErrFileExists) return -1;
+    }
+    return fail(kErrAccessDenied);
+}
+
+int dos_save(const char* path, const void* data, uint32_t bytes, const char* scratch, FileMode fm) {
+    if (!path || !*path || (bytes > 0 && !data)) return fail(kErrInvalidFunction);
+    char wanted[kDosPathBytes];
+    if (!scratch) {
+        // path's own name with the extension TMP.
+        const char* base = path;
+        for (const char* p = path; *p; ++p)
+            if (*p == '\\' || *p == '/' || *p == ':') base = p + 1;
+        const char* dot = std::strchr(base, '.');
+        const size_t keep = dot ? static_cast<size_t>(dot - path) : std::strlen(path);
+        const int len =
+            std::snprintf(wanted, sizeof wanted, "%.*s.TMP", static_cast<int>(keep), path);
+        if (len < 0 || static_cast<size_t>(len) >= sizeof wanted) return fail(kErrPathNotFound);
+        scratch = wanted;
+    }
+    char name[kDosPathBytes];
+    const int h = dos_create_scratch(scratch, path, name, sizeof name, fm);
+    if (h < 0) return -1;
+    bool ok = dos_write_full(h, data, bytes);
+    ok = dos_close(h) == 0 && ok;
+    if (ok && dos_replace(name, path) == 0) return 0;
+    const int err = dos_error();
+    dos_delete(name);
+    return fail(err ? err : kErrAccessDenied);
 }
 
 int dos_mkdir(const char* path) {

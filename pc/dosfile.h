@@ -9,6 +9,7 @@
 // and a Ctrl-Z (0x1A) ends the file as if it were its physical end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace pc {
@@ -44,8 +45,28 @@ int dos_delete(const char* path);
 // read-only file). The new name is made in upper case on the host.
 int dos_rename(const char* from, const char* to);
 // Renames a file over another of the same drive in one step, so that a reader finds either
-// the old file or the new one, never neither (the host's atomic rename): 0, or -1.
+// the old file or the new one, never neither (the host's atomic rename): 0, or -1. Durable:
+// the file's data reach the disk before the rename and the directory's entry after it, so
+// that a power cut leaves the old file or the new one whole; -1 when either flush fails (the
+// rename then not made, or made but not known to be on the disk).
 int dos_replace(const char* from, const char* to);
+// Creates a new file (INT 21h 5Bh), open for reading and writing: a handle, or -1
+// (kErrFileExists when the name is in use, whatever it is).
+int dos_create_new(const char* path, FileMode fm = FileMode::Binary);
+// Creates a scratch file to write a new version of a file into before it replaces it: the
+// name wanted when it can be created (an old scratch file of that name is emptied), else the
+// first free one of its directory made of up to 5 characters of its name, 3 digits and its
+// extension ("VL9GR001.TMP" for "VL9GRP.TMP"), so that a scratch name taken by a directory or
+// a read-only file does not stop every save. A name that is the same file as avoid (may be
+// null) is never used. The handle with the name used in name (size bytes), or -1.
+int dos_create_scratch(const char* wanted, const char* avoid, char* name, size_t size,
+                       FileMode fm = FileMode::Binary);
+// Writes a whole file durably: bytes into a scratch file of path's directory (scratch, or
+// path's name with the extension TMP when null; see dos_create_scratch), then the scratch
+// moved over path with dos_replace. 0, or -1 with path left as it was (the scratch file
+// deleted).
+int dos_save(const char* path, const void* data, uint32_t bytes, const char* scratch = nullptr,
+             FileMode fm = FileMode::Binary);
 // Makes a directory (upper case on the host): 0, or -1.
 int dos_mkdir(const char* path);
 // Removes an empty directory: 0, or -1 (kErrRemoveCurrentDir for a drive's current

@@ -1,9 +1,11 @@
 // The configuration and the saved windows: SETUP.CFG read into cfg (or the built-in defaults
 // when it is missing), and ENVIRON., the parameter file that lists the folder windows open at
-// the last exit so that the next start shows them again in the same order.
+// the last exit so that the next start shows them again in the same order, saved durably
+// (scratch file, flush, rename: pc::dos_replace).
 #include "shell/config.h"
 
 #include "pc/dosfile.h"
+#include "pc/dospath.h"
 #include "shell/folder.h"
 #include "shell/globals.h"
 #include "shell/internal.h"
@@ -33,8 +35,10 @@ constexpr const char* kDefWin = "C:\\WIN";
 constexpr uint8_t kColourMask = 15;
 constexpr int kBarShift = 4;
 
-// Where save_env writes the list before it replaces ENVIRON. with it.
+// Where save_env writes the list before it replaces ENVIRON. with it, and the size of the
+// name it really uses (another of the same form when this one is in the way).
 constexpr const char* kEnvironScratchFile = "ENVIRON.TMP";
+constexpr size_t kEnvScratchBytes = pc::kDosPathBytes;
 
 // Buffers load_env reads an entry into, and what it keeps of them.
 constexpr int kEnvKeyBytes = 20;
@@ -81,19 +85,22 @@ void setconfig() {
 }
 
 int16_t save_env() {
-    // Written whole under another name and only then put in place, so that a full disk or a
-    // write error leaves the last good list as it was rather than an empty file.
-    const int16_t fp = openpar(kEnvironScratchFile, kParWrite);
+    // Written whole under another name, flushed and only then put in place, so that a full
+    // disk, a write error, a kill or a power cut leaves the last good list as it was rather
+    // than an empty or partial file. A scratch name in the way is replaced by another.
+    char scratch[kEnvScratchBytes];
+    const int fp = pc::dos_create_scratch(kEnvironScratchFile, kEnvironFile, scratch,
+                                          sizeof scratch, pc::FileMode::Text);
     bool ok = fp >= 0;
     for (FOLDER* f = desk ? desk->next : nullptr; ok && f; f = f->next) {
         char file[kFolderFileBytes], title[kFolderTitleBytes];
         field_set(file, f->file);
         field_set(title, f->txt);
-        ok = settpar(fp, file, title) == 0;
+        ok = settpar(static_cast<int16_t>(fp), file, title) == 0;
     }
     if (fp >= 0) ok = pc::dos_close(fp) == 0 && ok;
-    if (ok && pc::dos_replace(kEnvironScratchFile, kEnvironFile) == 0) return 0;
-    pc::dos_delete(kEnvironScratchFile);
+    if (ok && pc::dos_replace(scratch, kEnvironFile) == 0) return 0;
+    if (fp >= 0) pc::dos_delete(scratch);
     missatge("I can't save the open windows", "They will not come back next time", kOk, nullptr);
     return -1;
 }

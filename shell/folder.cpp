@@ -38,8 +38,12 @@ constexpr int kTitleTextXPx = 10, kTitleTextYPx = 466, kTitleTextColour = 1;
 constexpr int kCountX1Px = 205, kCountY1Px = 463, kCountX2Px = 235, kCountY2Px = 476;
 constexpr int kCountTextXPx = 210, kCountTextYPx = 466, kCountTextColour = 8;
 
-// Where savefolder writes a folder before it replaces the old file with it.
+// Where savefolder writes a folder before it replaces the old file with it (another name of
+// the same form when this one is in the way: see pc::dos_create_scratch).
 constexpr const char* kSaveScratchFile = "VL9GRP.TMP";
+// The log's line for a folder that could not be saved, then its file name.
+constexpr const char* kSaveFailedLog = ">>I can't save the folder ";
+constexpr size_t kSaveFailedLogBytes = 64;
 
 // rndfile's wait before it reads the clock again when its name is taken.
 constexpr uint32_t kRndRetryMs = 10;
@@ -210,13 +214,16 @@ int16_t savefolder(FOLDER* fol) {
     put_word(head + 6, fol->x2);
     put_word(head + 8, fol->y2);
 
-    const int fd = pc::dos_create(kSaveScratchFile, pc::FileMode::Binary);
-    if (fd < 0) return -1;
-    bool ok = pc::dos_write_full(fd, head, sizeof head);
-    if (ok && count > 0) ok = pc::dos_write_full(fd, obj, count * uint32_t{kObjecteBytes});
-    ok = pc::dos_close(fd) == 0 && ok;
-    if (!ok || pc::dos_replace(kSaveScratchFile, fol->file) != 0) {
-        pc::dos_delete(kSaveScratchFile);
+    // Written whole under a scratch name, flushed and only then moved over the old file, so
+    // that a full disk, a kill or a power cut leaves the old folder or the new one, whole.
+    static uint8_t file[kFolderHeaderBytes + kObjArrayBytes];
+    std::memcpy(file, head, sizeof head);
+    if (count > 0) std::memcpy(file + sizeof head, obj, count * size_t{kObjecteBytes});
+    const uint32_t bytes = kFolderHeaderBytes + count * uint32_t{kObjecteBytes};
+    if (pc::dos_save(fol->file, file, bytes, kSaveScratchFile) != 0) {
+        char line[kSaveFailedLogBytes];
+        std::snprintf(line, sizeof line, "%s%s", kSaveFailedLog, fol->file);
+        elog(line);
         return -1;
     }
     return 0;

@@ -136,7 +136,7 @@ bool add_object(const char* fle, const char* nm, const char* des2, const char* p
     shell::field_set(o.par, "");
     o.st = st;
     ++nobj;
-    savefolder(active);
+    if (savefolder(active) != 0) folder_not_saved(active);
     return true;
 }
 
@@ -149,7 +149,7 @@ void arrange() {
         obj[k].x = x;
         obj[k].y = y;
     }
-    savefolder(active);
+    if (savefolder(active) != 0) folder_not_saved(active);
 }
 
 // Cascades the open windows in list order from the desktop's corner, storing each in its file.
@@ -176,7 +176,7 @@ void tile() {
             f->y1 = static_cast<int16_t>(y);
             f->y2 = static_cast<int16_t>(y + kTileHeightPx);
         }
-        savefolder(f);
+        if (savefolder(f) != 0) folder_not_saved(f);
         x = f->x1;
         y = f->y1;
     }

@@ -173,7 +173,7 @@ int16_t props(int16_t n, int16_t x, int16_t y) {
             say("I can't read OBJEDIT.DAT", "The object is left as it was");
             return 0;
         }
-        savefolder(active);
+        if (savefolder(active) != 0) folder_not_saved(active);
         x = static_cast<int16_t>(obj[n].x + active->x1 + kIconRightPx);
         drwdesktop(desk);
     }

@@ -138,7 +138,7 @@ int16_t movefolder() {
     pc::farfree(p);
 
     if (x != x0 || y != y0) {
-        savefolder(f);
+        if (savefolder(f) != 0) folder_not_saved(f);
         drwdesktop(desk);
     }
     mouse_on();
@@ -174,7 +174,7 @@ int16_t sizefolder() {
     f->x2 = static_cast<int16_t>(x + w);
     f->y2 = static_cast<int16_t>(y + h);
     pc::farfree(p);
-    savefolder(f);
+    if (savefolder(f) != 0) folder_not_saved(f);
 
     helpmsg("");
     mouse_on();

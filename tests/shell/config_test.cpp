@@ -203,14 +203,7 @@ TEST_F(ConfigTest, ASaveThatCannotFinishKeepsTheOldListAndSaysSo) {
     const std::string old = read_text(dir_ / "ENVIRON");
     push("GF22.GRP", std::string(20, 'T').c_str());
 
-    // The scratch name taken by a directory: nothing can be written.
-    fs::create_directories(dir_ / "ENVIRON.TMP");
-    queue_ok();
-    EXPECT_EQ(save_env(), -1);
-    EXPECT_TRUE(box_answered());
-    EXPECT_EQ(read_text(dir_ / "ENVIRON"), old);
-    fs::remove(dir_ / "ENVIRON.TMP");
-
+    // (A scratch name taken by a directory no longer stops the save: durable_save_test.cpp.)
     // A full disk: the host refuses to grow a file past a few bytes.
     int16_t r = 0;
     ASSERT_NO_FATAL_FAILURE(shelltest::with_file_size_limit(20, [&] {

@@ -535,11 +535,7 @@ TEST_F(SaveFailTest, AReadOnlyFolderFileIsLeftWhole) {
     EXPECT_FALSE(fs::exists(dir_ / "VL9GRP.TMP"));
 }
 
-TEST_F(SaveFailTest, AScratchFileThatCannotBeMadeLeavesTheOldFile) {
-    fs::create_directories(dir_ / "VL9GRP.TMP");
-    EXPECT_EQ(savefolder(f), -1);
-    EXPECT_EQ(read_file(dir_ / "GF5.GRP"), old);
-}
+// A scratch name taken by a directory no longer stops the save: durable_save_test.cpp.
 
 TEST_F(SaveFailTest, AShortWriteLeavesTheOldFileAndNoScratch) {
     // The host refuses to grow any file past a few kilobytes: the save's writes come up short.

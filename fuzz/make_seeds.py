@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+# Writes the seed corpora of the fuzz targets (fuzz/corpus/NAME/): small inputs in each
+# target's input form that reach its main paths. Run again after changing an input form.
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def put(target, name, data):
+    d = os.path.join(HERE, "corpus", target)
+    os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, name), "wb") as f:
+        f.write(data if isinstance(data, bytes) else data.encode("latin-1"))
+
+
+def field(text, size):
+    b = text.encode("latin-1")[: size - 1]
+    return b + b"\0" * (size - len(b))
+
+
+def objecte(x, y, des1, des2, pth, st, icon=0x11):
+    return (struct.pack("<hh", x, y) + bytes([icon % 17] * 1024) + field("VL9.ICN", 13) +
+            field("1", 9) + field(des1, 15) + field(des2, 15) + field(pth, 45) +
+            field("/x", 20) + struct.pack("<H", st))
+
+
+def folder(rect, objs):
+    return bytes([0xFE, len(objs)]) + struct.pack("<4h", *rect) + b"".join(objs)
+
+
+def config():
+    return (bytes([3, 8, 1, 15, 0, 7]) + struct.pack("<h4h", 700, 0, 0, 0, 0) +
+            field("C:\\VOLPANE", 30) + field("C:\\DOS", 30) + field("C:\\WIN", 30))
+
+
+def folder_input(main, gf1, env, cfg):
+    return struct.pack("<3H", len(main), len(gf1), len(env)) + main + gf1 + env + cfg
+
+
+# Folder files, ENVIRON. and SETUP.CFG.
+desk = folder((0, 0, 639, 459), [objecte(10, 10, "Programs", "", "GF1.GRP", 0x20),
+                                 objecte(60, 10, "Editor", "text", "C:\\DOS\\EDIT.EXE", 0x0C)])
+gf1 = folder((100, 100, 400, 300), [objecte(5, 5, "Hello", "world", "C:\\HELLO.EXE", 0x08)])
+env = b"GF1.GRP=Programs \r\nGF2.GRP=Gone\r\n"
+put("folder", "desktop", folder_input(desk, gf1, env, config()))
+put("folder", "empty", folder_input(folder((0, 0, 639, 459), []), b"", b"", b""))
+put("folder", "bad-magic", folder_input(b"\x00\x01" + desk[2:], gf1, b"MAIN.GRP=x\r\n", config()[:50]))
+put("folder", "short", folder_input(desk[:600], folder((1, 2, 3, 4), [])[:7], env[:9], b""))
+put("folder", "count-high", folder_input(b"\xFE\xFF" + desk[2:], gf1, b"gf1.grp=" + b"T" * 60, config()))
+
+# Fonts and icon libraries.
+def icn(records, count=None):
+    n = len(records) if count is None else count
+    out = struct.pack("<hh", 255, n)
+    for name, img in records:
+        out += name.encode("latin-1")[:8].ljust(8, b"\0") + img
+    return out
+
+
+def font(advance):
+    glyphs = bytes((g * 7 + r * 13) & 0xFF for g in range(128) for r in range(8))
+    return glyphs + bytes([advance | (g % 3) << 4 for g in range(128)])
+
+
+def icons_fonts(fnt, name, x, y, lib):
+    return struct.pack("<H", len(fnt)) + name.encode("latin-1")[:8].ljust(8, b"\0") + \
+        struct.pack("<hh", x, y) + fnt + lib
+
+
+img = bytes((i * 5 + i // 32) % 17 for i in range(1024))
+lib = icn([("1", img), ("12", bytes([16] * 1024)), ("folder", img[::-1])])
+put("icons_fonts", "whole", icons_fonts(font(6), "12", 40, 40, lib))
+put("icons_fonts", "case", icons_fonts(font(8), "FOLDER", 620, 470, lib))
+put("icons_fonts", "short", icons_fonts(font(5)[:300], "1", -10, -5, lib[:1500]))
+put("icons_fonts", "count-high", icons_fonts(b"", "none", 0, 0, icn([("1", img)], 40)))
+put("icons_fonts", "count-neg", icons_fonts(font(3), "1", 300, 200, icn([("1", img)], -2)))
+
+# Parameter files: key buffer, value buffer, lookup key, zero, file.
+def param(ks, vs, key, text):
+    return bytes([ks, vs]) + key.encode("latin-1") + b"\0" + text.encode("latin-1")
+
+
+put("param", "entries", param(70, 40, "file", "file=C:\\VOLPANE\\PARAM.IN\r\nicn=VL9.ICN\r\nn=12\r\n"))
+put("param", "small-buffers", param(3, 2, "ICN", "icn=VL9.ICN\r\nlongerkey=a long value\r\n"))
+put("param", "no-equals", param(20, 20, "b", "line without\r\nb=2\r\n\x1a c=3\r\n"))
+put("param", "cut", param(10, 10, "k" * 80, "k" * 80 + "=v\r\nlast=no line end"))
+put("param", "lf-only", param(79, 79, "", "=empty key\n\n\nx==y\n"))
+
+# DOS paths: buffer size, call bits, path, zero, second path.
+def path(size, calls, p, q=""):
+    return bytes([size, calls]) + p.encode("latin-1") + b"\0" + q.encode("latin-1")
+
+
+put("dospath", "plain", path(127, 0x0F, "C:\\DIR\\SUB\\NEW.TXT", "C:\\X.TXT"))
+put("dospath", "dots", path(20, 0x35, "..\\..\\..\\FILE.TXT", "\\DIR\\..\\..\\Y"))
+put("dospath", "long", path(8, 0x01, "DIR/SUB/" + "A" * 20 + ".TEXTFILE", "DIR\\LONGNA~1.TEX"))
+put("dospath", "drives", path(127, 0xC2, "Z:\\X", "C:FILE.TXT"))
+put("dospath", "wild", path(60, 0x18, "DIR\\*.?", "c:\\dir\\sub"))
+
+# Batch files.
+put("command", "basic", "@echo off\r\nset X=1\r\nif \"%X%\"==\"1\" echo yes\r\nmd NEW\r\ncd NEW\r\n"
+    "echo hi > OUT.TXT\r\ntype OUT.TXT\r\ncopy OUT.TXT ..\\COPY.TXT\r\ncd ..\r\ndir /w\r\n"
+    "del COPY.TXT\r\nren FUZZ.BAT F2.BAT\r\n")
+put("command", "goto", ":top\r\nshift\r\nif not \"%1\"==\"\" goto top\r\ncall OTHER.BAT a b\r\n"
+    "if errorlevel 1 goto end\r\nPROG arg\r\nif exist PROG.EXE echo found\r\n:end\r\n")
+put("command", "loop", ":a\r\necho %0 %1 %2 %% %PATH%\r\ngoto a\r\n")
+put("command", "pipes", "echo one | type\r\ntype < FUZZ.BAT > NUL\r\necho x >> LOG\r\n"
+    "c:\r\ncd \\\r\ncd ..\\..\\..\r\nrd SUB\r\npause\r\nexit\r\n")
+
+# HERENCIA.PTR: form byte, then the file or a move of the real address.
+put("herencia", "real", b"\x01\x00\x00")
+put("herencia", "near", b"\x01\x08\x00")
+put("herencia", "page-end", b"\x01\xf8\x0f")
+put("herencia", "zero", b"\x00\x00\x00\x00\x00")
+put("herencia", "short", b"\x00\x12\x34")
+put("herencia", "missing", b"\x02")
+
+# Scripts.
+put("script", "tour", "# a tour\nwait 100\nmove 320 240\nclick left\nuntil idle\nsnap desk\n"
+    "key Esc\nuntil mode text 5\ntype dir\nkey Enter\nuntil text \"C:\\>\" 3\nsnap prompt\nquit\n")
+put("script", "keys", "ctrl down\nkey c\nctrl up\nkey F10\nkey Up\npress right\nrelease right\n"
+    "until text \"x\"\n")
+put("script", "bad", "move 1\nwait -5\n")

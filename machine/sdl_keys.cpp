@@ -162,6 +162,18 @@ constexpr uint8_t kScanEnter = 0x1C, kScanBackspace = 0x0E, kScanTab = 0x0F;
 constexpr uint8_t kCtrlEnterAscii = 0x0A;
 constexpr uint8_t kCtrlBackspaceAscii = 0x7F;
 
+// Ctrl with punctuation (the key's unshifted symbol, a US keyboard): the BIOS codes of the
+// control characters 0x1B-0x1F and of Ctrl+@ (Ctrl+2, ascii 0 with the 2 key's scan code).
+struct CtrlPunct {
+    int32_t keycode;
+    uint16_t code;
+};
+constexpr CtrlPunct kCtrlPuncts[] = {
+    {SDLK_2, 0x0300},         {SDLK_AT, 0x0300},           {SDLK_LEFTBRACKET, 0x1A1B},
+    {SDLK_BACKSLASH, 0x2B1C}, {SDLK_RIGHTBRACKET, 0x1B1D}, {SDLK_6, 0x071E},
+    {SDLK_MINUS, 0x0C1F},
+};
+
 constexpr uint32_t kReplacementChar = 0xFFFD;
 constexpr uint8_t kGreyKeyMark = 0xE0;
 
@@ -199,6 +211,9 @@ uint16_t key_code_for(int32_t sdl_keycode, uint16_t sdl_mod) {
         if (left_alt) return code_of(kLetterScan[i], 0);
         return 0;
     }
+    if (ctrl && !any_alt) // right Alt with Ctrl is AltGr on some systems: it types
+        for (const CtrlPunct& p : kCtrlPuncts)
+            if (p.keycode == sdl_keycode) return p.code;
     if (sdl_keycode >= SDLK_0 && sdl_keycode <= SDLK_9 && left_alt && !ctrl) {
         int i = sdl_keycode == SDLK_0 ? 9 : sdl_keycode - SDLK_1; // 1..9 then 0
         return code_of(static_cast<uint8_t>(kAltDigitFirstScan + i), 0);

@@ -5,11 +5,16 @@
 #include "pc/dospath.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
+#include <string_view>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -73,44 +78,68 @@ bool host_append(char* host, size_t size, size_t* len, const char* name) {
     return true;
 }
 
+// A record of getdents64, as the kernel lays it out.
+struct LinuxDirent64 {
+    uint64_t d_ino;
+    int64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[];
+};
+constexpr size_t kDirReadBytes = 32 * 1024; // what one getdents64 fills at most
+
 } // namespace
 
 bool host_dir_names(const char* dir, std::vector<HostName>* out, struct stat* st) {
     out->clear();
-    DIR* d = ::opendir(dir);
-    if (!d) return false;
-    if (st && (::fstat(dirfd(d), st) != 0 || !S_ISDIR(st->st_mode))) {
-        ::closedir(d);
+    // The directory read with getdents64 itself: opendir would look at the directory once
+    // more for its buffer's size, and a walk over a tree lists thousands of them.
+    const int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (st && (::fstat(fd, st) != 0 || !S_ISDIR(st->st_mode))) {
+        ::close(fd);
         return false;
     }
-    while (const dirent* e = ::readdir(d)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        HostName& n = out->emplace_back();
-        n.host = e->d_name;
-        n.dos[0] = '\0';
-        n.type = e->d_type;
+    alignas(8) char buf[kDirReadBytes];
+    for (;;) {
+        const long n = ::syscall(SYS_getdents64, fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        for (long at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const LinuxDirent64*>(buf + at);
+            at += e->d_reclen;
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+            HostName& h = out->emplace_back();
+            h.host = e->d_name;
+            h.dos[0] = '\0';
+            h.type = e->d_type;
+        }
     }
-    ::closedir(d);
+    ::close(fd);
     std::sort(out->begin(), out->end(),
               [](const HostName& a, const HostName& b) { return a.host < b.host; });
 
-    // Real 8.3 names first: the first of case twins in sorted order keeps its name.
-    std::unordered_set<std::string> taken;
-    taken.reserve(out->size());
+    // Real 8.3 names first: the first of case twins in sorted order keeps its name. The names
+    // taken are looked up in place, in the entries' own DOS fields (the list no longer grows).
+    std::unordered_set<std::string_view> real;
+    real.reserve(out->size());
     bool any_alias = false;
     for (HostName& n : *out) {
-        char up[kDosNameBytes];
         const size_t len = n.host.size();
-        if (len < sizeof up) {
-            for (size_t k = 0; k <= len; ++k) up[k] = dos_upper(n.host[k]);
-            if (dos_valid_83(up) && taken.emplace(up, len).second) {
-                std::memcpy(n.dos, up, len + 1);
-                continue;
-            }
+        if (len < sizeof n.dos) {
+            for (size_t k = 0; k <= len; ++k) n.dos[k] = dos_upper(n.host[k]);
+            if (dos_valid_83(n.dos) && real.emplace(n.dos, len).second) continue;
+            n.dos[0] = '\0';
         }
         any_alias = true;
     }
     if (!any_alias) return true;
+    std::unordered_set<std::string> taken;
+    for (std::string_view v : real) taken.emplace(v);
     // Then the aliases, numbered per stem in sorted order, skipping names already taken.
     std::unordered_map<std::string, unsigned> next_n;
     for (HostName& h : *out) {

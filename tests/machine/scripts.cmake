@@ -18,3 +18,20 @@ vpc_script_test(tour SCRIPT ${PROJECT_SOURCE_DIR}/data/demo/tour.vps)
 vpc_script_test(fail EXIT 1 STDERR "vpc: script 3: the text did not come within 0.5 s")
 # Real programs on the console, their keys encoded with the terminal's modes.
 vpc_script_test(dialog OVERLAY ${CMAKE_CURRENT_SOURCE_DIR}/console_drive)
+vpc_script_test(less OVERLAY ${CMAKE_CURRENT_SOURCE_DIR}/console_drive)
+# A curses program of ours reading keys through keypad: it goes onto its drive as KEYS, a host
+# program without extension, from an overlay folder the build makes.
+find_package(Curses REQUIRED)
+add_executable(curses_keys ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/curses_keys.cpp)
+target_include_directories(curses_keys PRIVATE ${CURSES_INCLUDE_DIRS})
+target_link_libraries(curses_keys PRIVATE ${CURSES_LIBRARIES})
+set(curses_overlay ${CMAKE_CURRENT_BINARY_DIR}/curses_drive)
+add_custom_command(
+  OUTPUT ${curses_overlay}/KEYS
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${curses_overlay}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:curses_keys> ${curses_overlay}/KEYS
+  DEPENDS curses_keys
+  COMMENT "Putting the curses key reader on its drive"
+  VERBATIM)
+add_custom_target(curses_drive ALL DEPENDS ${curses_overlay}/KEYS)
+vpc_script_test(curses_keys OVERLAY ${curses_overlay})

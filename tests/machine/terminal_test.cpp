@@ -1,6 +1,7 @@
 // The console: real host programs on the pty, their output read through the emulator into
 // the board's text screen, whose cells and cursor are the truth here.
 #include "machine/built_files.h"
+#include "machine/sdl_keys.h"
 #include "machine/terminal.h"
 
 #include "pc/board.h"
@@ -10,6 +11,7 @@
 #include "pc/video.h"
 #include "tests/support/board_fixture.h"
 
+#include <SDL_keycode.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -587,6 +589,30 @@ TEST_F(TerminalTest, MuchOutputIsShownToItsLastLine) {
         "i=$((i+1)); done; printf end");
     EXPECT_EQ("line 1999 of a long run of output", row_text(pc::kTextRows - 2));
     EXPECT_EQ("end", row_text(pc::kTextRows - 1));
+}
+
+TEST_F(TerminalTest, TheWindowsCtrlPunctuationReachesTheProgramAsControlBytes) {
+    // Raw mode: Ctrl+\\ is a byte for the program here, not the terminal's quit signal.
+    start("stty raw -echo; printf ready; head -c 6 | od -An -tx1");
+    ASSERT_TRUE(pump_until_shown("ready"));
+    const struct {
+        int32_t keycode;
+        uint16_t mod;
+    } keys[] = {
+        {SDLK_BACKSLASH, KMOD_LCTRL},
+        {SDLK_RIGHTBRACKET, KMOD_LCTRL},
+        {SDLK_2, KMOD_LCTRL | KMOD_LSHIFT},
+        {SDLK_LEFTBRACKET, KMOD_LCTRL},
+        {SDLK_6, KMOD_RCTRL},
+        {SDLK_MINUS, KMOD_LCTRL},
+    };
+    for (const auto& k : keys) {
+        const uint16_t code = machine::key_code_for(k.keycode, k.mod);
+        ASSERT_NE(0, code) << "keycode " << k.keycode;
+        type_key(code);
+    }
+    ASSERT_TRUE(pump_to_end());
+    EXPECT_NE(std::string::npos, screen_text().find("1c 1d 00 1b 1e 1f")) << screen_text();
 }
 
 } // namespace

@@ -95,7 +95,7 @@ struct CtrlPunct {
 };
 constexpr CtrlPunct kCtrlPuncts[] = {
     {'@', 0x0300}, {'2', 0x0300}, {'[', 0x1A1B}, {'\\', 0x2B1C},
-    {']', 0x1B1D}, {'^', 0x071E}, {'6', 0x071E}, {'_', 0x0C1F},
+    {']', 0x1B1D}, {'^', 0x071E}, {'6', 0x071E}, {'_', 0x0C1F}, {'/', 0x351F},
 };
 constexpr uint8_t kShiftHeld = pc::kShiftLeft; // the Shift a script holds
 constexpr uint8_t kAltDigitFirstScan = 0x78;   // Alt+1..9, 0, -, =

@@ -171,7 +171,7 @@ struct CtrlPunct {
 constexpr CtrlPunct kCtrlPuncts[] = {
     {SDLK_2, 0x0300},         {SDLK_AT, 0x0300},           {SDLK_LEFTBRACKET, 0x1A1B},
     {SDLK_BACKSLASH, 0x2B1C}, {SDLK_RIGHTBRACKET, 0x1B1D}, {SDLK_6, 0x071E},
-    {SDLK_MINUS, 0x0C1F},
+    {SDLK_MINUS, 0x0C1F},     {SDLK_SLASH, 0x351F},
 };
 
 constexpr uint32_t kReplacementChar = 0xFFFD;

@@ -252,6 +252,7 @@ TEST(ScriptKeys, NamesWithModifiersGiveTheKeyboardsCodes) {
         {"Ctrl+Space", 0x3920, pc::kShiftCtrl},
         {"Ctrl+\\", 0x2B1C, 0},
         {"Ctrl+]", 0x1B1D, 0},
+        {"Ctrl+/", 0x351F, 0},
         {"Ctrl+@", 0x0300, 0},
         {"KP8", 0x4838, 0},
         {"KP*", 0x372A, 0},

@@ -65,6 +65,7 @@ const KeyCase kKeyCases[] = {
     {"Ctrl+[", SDLK_LEFTBRACKET, KMOD_LCTRL, 0x1A1B},
     {"Ctrl+^ (Ctrl+6)", SDLK_6, KMOD_LCTRL, 0x071E},
     {"Ctrl+_ (Ctrl+-)", SDLK_MINUS, KMOD_LCTRL, 0x0C1F},
+    {"Ctrl+/ (as xterm, the unit separator)", SDLK_SLASH, KMOD_LCTRL, 0x351F},
     {"AltGr+Ctrl+\\ types", SDLK_BACKSLASH, KMOD_LCTRL | KMOD_RALT, 0},
     {"backslash comes as text", SDLK_BACKSLASH, KMOD_NONE, 0},
     {"Ctrl+3 has no code", SDLK_3, KMOD_LCTRL, 0},

@@ -122,3 +122,36 @@ put("script", "tour", "# a tour\nwait 100\nmove 320 240\nclick left\nuntil idle\
 put("script", "keys", "ctrl down\nkey c\nctrl up\nkey F10\nkey Up\npress right\nrelease right\n"
     "until text \"x\"\n")
 put("script", "bad", "move 1\nwait -5\n")
+
+# APPS.INF: program name = "des1;des2;icn;ico;TO".
+apps_inf = ("EDIT.EXE=Editor;text;VL9.ICN;3;1d\r\nWP.EXE=Word;processor;office.icn;wp;2p\r\n"
+            "calc.com=Calc\r\nedit.exe=Second;edit\r\nLONGNAME1234.EXE=too;long\r\n"
+            "=no name\r\nGAME.EXE=" + "G" * 80 + ";x;y;z;1\r\nNOEND.EXE=a;b;c;d")
+put("appsinf", "entries", apps_inf)
+put("appsinf", "many", "".join("P%d.EXE=d%d;e;f.icn;%d;%d\r\n" % (i, i, i, i % 3) for i in range(320)))
+put("appsinf", "cut", "A.EXE=;;;;\r\nB.EXE=;;;\r\nC.EXE=x;\x1ay\r\nno equals\nD=\n")
+
+
+def found_input(flags, answers, apps, main, found):
+    apps, main, found = (s.encode("latin-1") if isinstance(s, str) else s for s in (apps, main, found))
+    return struct.pack("<BIHH", flags, answers, len(apps), len(main)) + apps + main + found
+
+
+found_app = "C:\\DOS=EDIT.EXE\r\nC:\\=WP.EXE\r\nC:\\BIN=calc.com\r\nC:\\X=NOTKNOWN.EXE\r\n"
+put("foundapp", "desktop", found_input(0, 0xFFFFFFFF, apps_inf, desk, found_app))
+put("foundapp", "no-desk", found_input(1, 0x5, apps_inf, b"", found_app))
+put("foundapp", "full-desk", found_input(0, 0xFFFFFFFF, apps_inf,
+                                         folder((0, 0, 639, 459), [objecte(1, 1, "x", "", "A", 0)] * 25),
+                                         found_app))
+put("foundapp", "short-desk", found_input(0, 0x3, apps_inf, desk[:700], found_app))
+put("foundapp", "bad-desk", found_input(0, 0x1, apps_inf, b"\x00" + desk[1:], found_app))
+put("foundapp", "many", found_input(0, 0xFFFFFFFF, "P.EXE=p;q;r;s;1d\r\n", desk,
+                                    "".join("C:\\D%d=P.EXE\r\n" % i for i in range(30)) +
+                                    "C:\\" + "L" * 40 + "=P.EXE\r\n"))
+
+# SETUP.CFG: a flag byte (bit 0: no file), then the file.
+put("setupcfg", "whole", b"\x00" + config())
+put("setupcfg", "short", b"\x00" + config()[:40])
+put("setupcfg", "long", b"\x00" + config() + b"more")
+put("setupcfg", "unended", b"\x00" + bytes(range(16)) + b"D" * 90)
+put("setupcfg", "missing", b"\x01")

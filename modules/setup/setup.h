@@ -4,6 +4,7 @@
 #pragma once
 
 #include "modules/lib/vlm.h"
+#include "modules/setup/config_file.h"
 #include "shell/records.h"
 #include "toolkit/button.h"
 #include "toolkit/window.h"
@@ -32,9 +33,6 @@ constexpr int kExitFailed = 3; // "setup.cfg" could not be written whole
 constexpr int kExitNoMemory = 7;
 constexpr int kExitConfigChanged = 9;
 
-// The configuration file, in the shell's directory.
-constexpr const char* kConfigFile = "setup.cfg";
-
 // Everything the pages share.
 struct SETUP {
     CONFIG cfg;    // the record being edited, written back whole at the end
@@ -48,13 +46,6 @@ struct SETUP {
 };
 
 extern SETUP su;
-
-// Reads "setup.cfg" into *c: what the file holds (a short file leaves the rest zero), every
-// text field ended within itself. Leaves *c all zeros when there is no file.
-void cfg_read(CONFIG* c);
-// Writes c whole as "setup.cfg", through a scratch file put in its place in one step, so that
-// a failed write leaves the old file as it was: true when every byte reached it.
-bool cfg_write(const CONFIG& c);
 
 // Clears the client area and draws the page selector; on the Colors page also the colour
 // selector, the grid and the example.

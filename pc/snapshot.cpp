@@ -113,43 +113,6 @@ __attribute__((target("avx2"))) void keep_colour_bits_avx2(const uint8_t* in, ui
 }
 #endif
 
-// p[i] &= 0x0F for n bytes, one byte at a time.
-void clear_high_bits_plain(uint8_t* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) p[i] &= kColourMask;
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-// The same 128 bytes at a time, reading only: a block is written back only when one of its
-// bytes has a bit above the colour's four.
-__attribute__((target("avx2"))) void clear_high_bits_avx2(uint8_t* p, size_t n) {
-    constexpr size_t kStepBytes = 128;
-    const __m256i mask = _mm256_set1_epi8(kColourMask);
-    const __m256i high = _mm256_set1_epi8(static_cast<char>(~kColourMask));
-    size_t i = 0;
-    for (; i + kStepBytes <= n; i += kStepBytes) {
-        auto* at = reinterpret_cast<__m256i*>(p + i);
-        const __m256i a = _mm256_loadu_si256(at), b = _mm256_loadu_si256(at + 1);
-        const __m256i c = _mm256_loadu_si256(at + 2), d = _mm256_loadu_si256(at + 3);
-        const __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
-        if (_mm256_testz_si256(any, high)) continue;
-        _mm256_storeu_si256(at, _mm256_and_si256(a, mask));
-        _mm256_storeu_si256(at + 1, _mm256_and_si256(b, mask));
-        _mm256_storeu_si256(at + 2, _mm256_and_si256(c, mask));
-        _mm256_storeu_si256(at + 3, _mm256_and_si256(d, mask));
-    }
-    clear_high_bits_plain(p + i, n - i);
-}
-#endif
-
-// p[i] &= 0x0F for n bytes; a buffer that already holds colours only is just read.
-void clear_high_bits(uint8_t* p, size_t n) {
-#if defined(__x86_64__) || defined(__i386__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) return clear_high_bits_avx2(p, n);
-#endif
-    clear_high_bits_plain(p, n);
-}
-
 // out[i] = in[i] & 0x0F for n bytes at the widest vectors this processor has; in and out are
 // the same buffer or do not overlap.
 void keep_colour_bits(const uint8_t* in, uint8_t* out, size_t n) {
@@ -248,6 +211,14 @@ bool png_read_pass(FILE* f, PngHeader& hdr, uint8_t* pixels) {
 
 } // namespace
 
+bool operator==(const PictureBytes& a, const PictureBytes& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+bool operator==(const PictureBytes& a, const std::vector<uint8_t>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
 Picture snapshot_picture() {
     Picture pic;
     snapshot_picture_into(pic);
@@ -264,14 +235,12 @@ void snapshot_picture_into(Picture& pic) {
         pic.width_px = kScreenWidthPx;
         pic.height_px = kScreenHeightPx;
         if (pic.pixels.size() != kPlaneBytes) {
-            // A new buffer is filled by the copy itself rather than zeroed first (a plain copy
-            // writes new memory faster than vector stores can), then its bytes, now private
-            // and in the cache, are cut to their colours where any needs it.
-            pic.pixels.assign(v.plane, v.plane + kPlaneBytes);
-            clear_high_bits(pic.pixels.data(), kPlaneBytes);
-        } else {
-            keep_colour_bits(v.plane, pic.pixels.data(), kPlaneBytes);
+            // A buffer of another size is dropped first, so that growing it copies nothing;
+            // the new bytes are left unwritten (PictureBytes) for the one masked copy below.
+            pic.pixels.clear();
+            pic.pixels.resize(kPlaneBytes);
         }
+        keep_colour_bits(v.plane, pic.pixels.data(), kPlaneBytes);
         return;
     }
     case kModeText: pic = render_text(v); return;

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace pc {
@@ -10,10 +13,48 @@ namespace pc {
 // RGB of the 16 colours, index by index.
 extern const uint8_t kPalette[16][3];
 
+// An allocator whose elements made without a value are left as the memory holds them, so that
+// a buffer can be sized and then written once (a picture is filled by whoever makes it).
+template <class T>
+struct UninitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitAllocator<U>;
+    };
+    UninitAllocator() = default;
+    template <class U>
+    UninitAllocator(const UninitAllocator<U>&) noexcept {}
+    // An element without a value: default-initialised, which for bytes writes nothing.
+    template <class U>
+    void construct(U* p) noexcept(noexcept(::new (static_cast<void*>(p)) U)) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    // An element with a value, as std::allocator makes it.
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+// A picture's bytes: a vector whose resize(n) does not clear the new bytes (assign(n, v) and
+// the like fill as usual). It reads as a plain byte vector where one is wanted.
+struct PictureBytes : std::vector<uint8_t, UninitAllocator<uint8_t>> {
+    using Base = std::vector<uint8_t, UninitAllocator<uint8_t>>;
+    using Base::Base;
+    using Base::operator=;
+    // A copy as a plain byte vector.
+    operator std::vector<uint8_t>() const { return std::vector<uint8_t>(begin(), end()); }
+};
+
+// True when two pictures' bytes are the same.
+bool operator==(const PictureBytes& a, const PictureBytes& b);
+// True when the bytes are those of a plain byte vector.
+bool operator==(const PictureBytes& a, const std::vector<uint8_t>& b);
+
 // The current screen as an image of palette indices (640x480 graphics, 640x400 text).
 struct Picture {
     int width_px = 0, height_px = 0;
-    std::vector<uint8_t> pixels; // row by row, one palette index a pixel
+    PictureBytes pixels; // row by row, one palette index a pixel
 };
 
 // Renders what the screen shows now (the pointer is not part of the screen). Mode 3 is drawn

@@ -30,8 +30,6 @@ constexpr int kGbtnLastPx = 15;
 constexpr int kGbtnHitPx = 16;
 constexpr int kGlyphOffsetRaisedPx = 4;
 constexpr int kGlyphOffsetDownPx = 5;
-constexpr int kGlyphColumns = 8;
-constexpr uint8_t kLeftPixelBit = 0x80;
 
 // The label, read no further than the field's last byte.
 toolkit_detail::Text<kTbtnLabelBytes> label_of(const TBUTTON* t) {
@@ -54,9 +52,7 @@ void gbtn_face(const GBUTTON* g) {
     bony(g->x, g->y, g->x + kGbtnLastPx, g->y + kGbtnLastPx, kFace, g->st, kBevelDepth);
     rectagle(g->x, g->y, g->x + kGbtnLastPx, g->y + kGbtnLastPx, kOutline);
     const int d = g->st == kBtnRaised ? kGlyphOffsetRaisedPx : kGlyphOffsetDownPx;
-    for (int r = 0; r < kGlyphBytes; ++r)
-        for (int col = 0; col < kGlyphColumns; ++col)
-            if (g->dat[r] & (kLeftPixelBit >> col)) ppixel(g->x + d + col, g->y + d + r, kInk);
+    toolkit_detail::bit_rows(g->x + d, g->y + d, g->dat, kGlyphBytes, kInk);
 }
 
 } // namespace

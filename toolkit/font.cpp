@@ -13,6 +13,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 uint8_t* acfnt = nullptr;
 uint8_t bold[kFontBytes];
@@ -66,6 +69,36 @@ void blend_row(uint8_t* dst, uint8_t bits, uint8_t colour) {
     std::memcpy(dst, &old, sizeof old);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// A glyph row's bits with the left pixel in bit 0: the byte mask of a masked store.
+constexpr std::array<uint8_t, kRowPatterns> make_store_masks() {
+    std::array<uint8_t, kRowPatterns> out{};
+    for (int bits = 0; bits < kRowPatterns; ++bits)
+        for (int col = 0; col < kGlyphColumns; ++col)
+            if (bits & (kLeftPixelBit >> col))
+                out[bits] = static_cast<uint8_t>(out[bits] | 1 << col);
+    return out;
+}
+constexpr std::array<uint8_t, kRowPatterns> kStoreMasks = make_store_masks();
+
+// The eight rows of a glyph wholly on the screen, each as one masked store of the colour:
+// only the pixels set are written, and no row is read back first (the next glyph's rows
+// overlap this one's when its advance is under eight).
+__attribute__((target("avx512bw,avx512vl"))) void glyph_masked(uint8_t* dst, const uint8_t* rows,
+                                                               uint8_t colour) {
+    const __m128i ink = _mm_set1_epi8(static_cast<char>(colour));
+    for (int r = 0; r < kGlyphRows; ++r)
+        _mm_mask_storeu_epi8(dst + r * kWidthPx, static_cast<__mmask16>(kStoreMasks[rows[r]]), ink);
+}
+
+// True when this processor has the masked byte stores.
+bool masked_stores() {
+    static const bool has =
+        __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+    return has;
+}
+#endif
+
 // Glyph of a byte of text, or -1 for the codes below 32, which have none.
 int glyph_of(unsigned char code) {
     int c = code;
@@ -105,6 +138,10 @@ void text(int x, int y, int c, const char* txt) {
     int last_glyph = -1;
     int64_t last_pen_x = 0;
 
+#if defined(__x86_64__) || defined(__i386__)
+    const bool masked = masked_stores();
+#endif
+
     mouse_off();
     int64_t pen_x = x; // 64 bits: advances may carry the pen past any int
     for (const unsigned char* s = reinterpret_cast<const unsigned char*>(txt); *s; ++s) {
@@ -121,7 +158,12 @@ void text(int x, int y, int c, const char* txt) {
             // pixel), the rows written read off the glyph's eight bytes as one word, row r in
             // byte r.
             uint8_t* dst = plane + top * kWidthPx + pen_x;
-            for (int r = 0; r < kGlyphRows; ++r) blend_row(dst + r * kWidthPx, rows[r], colour);
+#if defined(__x86_64__) || defined(__i386__)
+            if (masked)
+                glyph_masked(dst, rows, colour);
+            else
+#endif
+                for (int r = 0; r < kGlyphRows; ++r) blend_row(dst + r * kWidthPx, rows[r], colour);
             uint64_t glyph_rows;
             std::memcpy(&glyph_rows, rows, sizeof glyph_rows);
             glyph_rows = le_word(glyph_rows);

@@ -15,6 +15,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -282,6 +285,79 @@ RowSpan blend_row(uint8_t* dst, const uint8_t* src, int64_t n, uint8_t skip) {
     return s;
 }
 
+// The rows and columns of an image's blend that wrote, relative to its first column on the
+// screen; first_row < 0 when none did.
+struct ImageSpan {
+    int64_t first_col = kWidthPx, last_col = -1, first_row = -1, last_row = -1;
+};
+
+// Takes in a row's written columns.
+void image_add(ImageSpan& s, const RowSpan& r, int64_t row) {
+    if (r.first > r.last) return;
+    s.first_col = std::min(s.first_col, r.first);
+    s.last_col = std::max(s.last_col, r.last);
+    if (s.first_row < 0) s.first_row = row;
+    s.last_row = row;
+}
+
+// Blends rows r0..r1-1 of an image w wide, columns c0..c1-1, into the plane from column left
+// of row y + r0 (all on the screen).
+ImageSpan blend_image(uint8_t* plane, const uint8_t* src, int64_t w, int64_t y, int64_t left,
+                      int64_t c0, int64_t c1, int64_t r0, int64_t r1, uint8_t skip) {
+    ImageSpan s;
+    for (int64_t r = r0; r < r1; ++r) {
+        const int64_t row = y + r;
+        image_add(s, blend_row(plane + row * kWidthPx + left, src + r * w + c0, c1 - c0, skip),
+                  row);
+    }
+    return s;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+constexpr int64_t kWideBlendBytes = 32;
+
+// blend_row 32 bytes at a time (an icon's row in one step), the rest as blend_row does it.
+__attribute__((target("avx2"))) RowSpan blend_row_avx2(uint8_t* dst, const uint8_t* src, int64_t n,
+                                                       uint8_t skip) {
+    RowSpan s{0, -1};
+    int64_t i = 0;
+    const __m256i skip32 = _mm256_set1_epi8(static_cast<char>(skip));
+    const __m256i low32 = _mm256_set1_epi8(kColourBits);
+    for (; i + kWideBlendBytes <= n; i += kWideBlendBytes) {
+        const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i keep = _mm256_cmpeq_epi8(px, skip32);
+        const auto bits = ~static_cast<uint32_t>(_mm256_movemask_epi8(keep));
+        if (bits == 0) continue;
+        auto* at = reinterpret_cast<__m256i*>(dst + i);
+        const __m256i old = _mm256_loadu_si256(at);
+        _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_and_si256(px, low32), old, keep));
+        span_add(s, bits, i);
+    }
+    if (i < n) {
+        const RowSpan rest = blend_row(dst + i, src + i, n - i, skip);
+        if (rest.first <= rest.last) {
+            if (s.first > s.last) s.first = i + rest.first;
+            s.last = i + rest.last;
+        }
+    }
+    return s;
+}
+
+// blend_image with blend_row_avx2.
+__attribute__((target("avx2"))) ImageSpan blend_image_avx2(uint8_t* plane, const uint8_t* src,
+                                                           int64_t w, int64_t y, int64_t left,
+                                                           int64_t c0, int64_t c1, int64_t r0,
+                                                           int64_t r1, uint8_t skip) {
+    ImageSpan s;
+    for (int64_t r = r0; r < r1; ++r) {
+        const int64_t row = y + r;
+        image_add(s, blend_row_avx2(plane + row * kWidthPx + left, src + r * w + c0, c1 - c0, skip),
+                  row);
+    }
+    return s;
+}
+#endif
+
 // The index of the last byte of an image that is not the skip value, or -1.
 int64_t last_drawn(const uint8_t* src, int64_t n, uint8_t skip) {
     for (int64_t i = n - 1; i >= 0; --i)
@@ -314,18 +390,17 @@ void pimage(int x, int y, int w, int h, const uint8_t* src, uint8_t skip) {
     const int64_t r1 = std::min<int64_t>(h, kMaxY + 1 - y);
     // The columns and rows written are gathered here and recorded once.
     const int64_t left = int64_t{x} + c0;
-    int64_t first_col = kWidthPx, last_col = -1, first_row = -1, last_row = -1;
-    for (int64_t r = r0; r < r1 && c0 < c1; ++r) {
-        const int64_t row = int64_t{y} + r;
-        const RowSpan s =
-            blend_row(p.plane + row * kWidthPx + left, src + r * w + c0, c1 - c0, skip);
-        if (s.first > s.last) continue;
-        first_col = std::min(first_col, s.first);
-        last_col = std::max(last_col, s.last);
-        if (first_row < 0) first_row = row;
-        last_row = row;
+    ImageSpan s;
+    if (r0 < r1 && c0 < c1) {
+#if defined(__x86_64__) || defined(__i386__)
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        s = avx2 ? blend_image_avx2(p.plane, src, w, y, left, c0, c1, r0, r1, skip)
+                 : blend_image(p.plane, src, w, y, left, c0, c1, r0, r1, skip);
+#else
+        s = blend_image(p.plane, src, w, y, left, c0, c1, r0, r1, skip);
+#endif
     }
-    if (first_row >= 0) wrote(p, left + first_col, first_row, left + last_col, last_row);
+    if (s.first_row >= 0) wrote(p, left + s.first_col, s.first_row, left + s.last_col, s.last_row);
     pass_end(p);
 }
 
@@ -415,6 +490,28 @@ void bony(int x1, int y1, int x2, int y2, int clr, int st, int h) {
 
 void toolkit_detail::bony_frame(int x1, int y1, int x2, int y2, int st, int h) {
     bevel_rect(x1, y1, x2, y2, 0, st, h, false);
+}
+
+void toolkit_detail::bit_rows(int x, int y, const uint8_t* rows, int n, int c) {
+    if (rows == nullptr || n <= 0) return;
+    Pass p = pass_begin();
+    int64_t last_px = 0; // the last set pixel in row order, whose mask the controller keeps
+    bool any = false;
+    for (int r = 0; r < n; ++r) {
+        const int64_t row = int64_t{y} + r;
+        for (unsigned bits = rows[r]; bits != 0;) {
+            // The run of set bits that starts at the leftmost one still to draw.
+            const int start = std::countl_zero(static_cast<uint8_t>(bits));
+            const int len = std::countl_one(static_cast<uint8_t>(bits << start));
+            span(p, int64_t{x} + start, row, int64_t{x} + start + len - 1, c);
+            last_px = int64_t{x} + start + len - 1;
+            any = true;
+            bits &= kAllBits >> (start + len);
+        }
+    }
+    if (!any) return; // no pixel drawn: the controller is left as it was
+    set_mask(p, pixel_mask(last_px));
+    pass_end(p);
 }
 
 void txtbios() {

@@ -62,4 +62,10 @@ inline unsigned char ascii_upper(unsigned char c) {
 // caller covers wholly next.
 void bony_frame(int x1, int y1, int x2, int y2, int st, int h);
 
+// The set bits of n rows of 8 pixels (the left pixel in bit 7) drawn at x, y in colour c, each
+// run of set bits as one span, the rows from the first to the last written recorded once: the
+// pixels and the controller as ppixel of every set bit in turn (row by row, left to right)
+// would leave them; no set bit, no change.
+void bit_rows(int x, int y, const uint8_t* rows, int n, int c);
+
 } // namespace toolkit_detail

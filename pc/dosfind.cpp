@@ -191,8 +191,13 @@ bool read_entries(const std::string& host, bool root, bool look_dots, std::vecto
                 entries->push_back(e);
         } // FIFOs, sockets, devices: not on a DOS disk
     }
-    std::sort(entries->begin() + static_cast<std::ptrdiff_t>(first), entries->end(),
-              [](const Entry& a, const Entry& b) { return std::strcmp(a.name, b.name) < 0; });
+    // The host names came sorted: where they are their own DOS names (upper-case 8.3 names, the
+    // usual case) the DOS order is already there.
+    const auto by_name = [](const Entry& a, const Entry& b) {
+        return std::strcmp(a.name, b.name) < 0;
+    };
+    const auto from = entries->begin() + static_cast<std::ptrdiff_t>(first);
+    if (!std::is_sorted(from, entries->end(), by_name)) std::sort(from, entries->end(), by_name);
     return true;
 }
 

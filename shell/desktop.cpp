@@ -67,12 +67,11 @@ void centred(int cx, int y, int c, const char (&t)[N]) {
 
 // Draws the objects of obj that fit in folder f; true when one of them did not.
 bool draw_objects(const FOLDER* f) {
-    const int width = f->x2 - f->x1, height = f->y2 - f->y1;
     bool hidden = false;
     if (obj == nullptr) return false;
     for (int i = 0; i < nobj && i < kMaxObjects; ++i) {
         const OBJECTE& o = obj[i];
-        if (!(o.x + kFitMarginPx < width && o.y + kFitMarginPx < height)) {
+        if (!obj_fits(f, o)) {
             hidden = true;
             continue;
         }
@@ -108,6 +107,27 @@ void draw_window(const FOLDER* f, bool is_active) {
 
 } // namespace
 
+bool obj_fits(const FOLDER* f, const OBJECTE& o) {
+    const int width = f->x2 - f->x1, height = f->y2 - f->y1;
+    return o.x + kFitMarginPx < width && o.y + kFitMarginPx < height;
+}
+
+void selframe(int x, int y) {
+    const int x1 = x - kSelInsetPx, y1 = y - kSelInsetPx;
+    const int x2 = x + kIconSidePx - 1 + kSelInsetPx, y2 = y + kIconSidePx - 1 + kSelInsetPx;
+    const auto dot = [](int px, int py) {
+        ppixel(px, py, ((px + py) & 1) == 0 ? kSelLightColour : kSelDarkColour);
+    };
+    for (int px = x1; px <= x2; ++px) {
+        dot(px, y1);
+        dot(px, y2);
+    }
+    for (int py = y1 + 1; py < y2; ++py) {
+        dot(x1, py);
+        dot(x2, py);
+    }
+}
+
 void window_set(const FOLDER* f) {
     char title[kFolderTitleBytes];
     shell::field_set(title, f->txt); // the title read within its field
@@ -137,6 +157,10 @@ int16_t drwdesktop(FOLDER* fol) {
         acfnt = tiny;
         const bool hidden = draw_objects(f);
         acfnt = bold;
+        // The keys' selection, on the active folder's objects (windows above cover it).
+        if (f == remembered && selfol == f && obj != nullptr && sel >= 0 && sel < nobj &&
+            sel < kMaxObjects && obj_fits(f, obj[sel]))
+            selframe(f->x1 + obj[sel].x, f->y1 + obj[sel].y);
         if (hidden) text(f->x2 - kEtcDxPx, f->y2 - kEtcDyPx, kEtcColour, kEtc);
     }
 

@@ -3,12 +3,19 @@
 // hands every press to the operation that the button and the place call for; a press in a
 // window that is not the active one makes that window active first and then acts on it.
 // Everything is polled: there are no handlers and no queue of events.
+//
+// The keys work the desktop without the mouse: the arrows move a selection (a dotted frame)
+// among the active folder's drawn objects, Enter opens or launches it as a double click does,
+// Shift+F10 (or the Menu key, which gives the same code) opens its object menu, F10 the desktop
+// or folder menu, Tab and Shift+Tab walk the windows and the desktop, Alt+F4 closes the active
+// window and Ctrl+arrows move it 10 pixels on the grid of tens.
 #include "shell/events.h"
 
 #include "pc/arena.h"
 #include "pc/keyboard.h"
 #include "shell/desktop.h"
 #include "shell/dragdrop.h"
+#include "shell/elog.h"
 #include "shell/events_pass.h"
 #include "shell/execobj.h"
 #include "shell/folder.h"
@@ -37,6 +44,28 @@ constexpr int kKeyEscChar = 0x1B;
 constexpr int kKeyResidentChar = 'R'; // upper case only
 constexpr int kKeyExtended = 0;
 constexpr int kScanAltF5 = 0x6C;
+constexpr int kKeyEnterChar = 0x0D;
+constexpr int kKeyTabChar = 0x09;
+constexpr int kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
+constexpr int kScanCtrlUp = 0x8D, kScanCtrlDown = 0x91, kScanCtrlLeft = 0x73, kScanCtrlRight = 0x74;
+constexpr int kScanF10 = 0x44;
+constexpr int kScanShiftF10 = 0x5D; // also what the Menu key gives
+constexpr int kScanAltF4 = 0x6B;
+constexpr int kScanBackTab = 0x0F; // Shift+Tab
+
+// The selection's steps: Up and Down go to the nearest object a row or more away (rows
+// kRowPx apart, half a row counting as one), the closest in x among those.
+constexpr int kRowPx = 60;
+// A window moved by Ctrl+arrows goes kGridPx at a time onto the grid of kGridPx, kept where
+// the title-bar drag keeps it: left of x 639, above y 460, at 0 or more.
+constexpr int kGridPx = 10;
+constexpr int kWinRightPx = 639, kWinBottomPx = 460;
+
+// The help line while the keys work the desktop.
+constexpr const char* kHelpKeysFolder = "Folder: Enter opens, Shift+F10 menu";
+constexpr const char* kHelpKeysProgram = "Executable: Enter launches, Shift+F10 menu";
+constexpr const char* kHelpKeysDesk = "Arrows select, F10 menu, Tab next window";
+constexpr const char* kHelpKeysWindow = "Arrows select, Ctrl+arrows move, Alt+F4 close";
 
 // The rectangles of overwhat, all inclusive. An object's icon covers 33 x 33 pixels from its
 // corner.
@@ -93,6 +122,9 @@ void close_active() {
         f->next->bef = f->bef;
     pc::farfree(f);
     active = grp;
+    sel = -1;
+    selfol = nullptr;
+    tabn = 0;
 }
 
 // After another folder became active: its objects, its window record and its buttons, as a
@@ -108,12 +140,220 @@ bool set_up_active(FOLDER* before) {
     return true;
 }
 
+// True when the keys' selection is an object drawn in the active folder.
+bool sel_ok() {
+    return active != nullptr && selfol == active && obj != nullptr && sel >= 0 && sel < nobj &&
+           sel < kMaxObjects && obj_fits(active, obj[sel]);
+}
+
+// The help line after a key: what the keys do for the selection, the desktop or the window.
+void key_help() {
+    if (sel_ok())
+        helpmsg((obj[sel].st & kStFolder) ? kHelpKeysFolder : kHelpKeysProgram);
+    else
+        helpmsg(active == desk ? kHelpKeysDesk : kHelpKeysWindow);
+}
+
+// True when object a comes before object b in reading order (rows by y, then x, then index).
+bool reads_before(int a, int b) {
+    if (obj[a].y != obj[b].y) return obj[a].y < obj[b].y;
+    if (obj[a].x != obj[b].x) return obj[a].x < obj[b].x;
+    return a < b;
+}
+
+// The object an arrow (scan) selects from the selection, or from none: -1 when there is none
+// to go to.
+int16_t sel_step(int scan) {
+    const int n = nobj < 0 ? 0 : nobj > kMaxObjects ? kMaxObjects : nobj;
+    const bool from = sel_ok();
+    int best = -1;
+    int best_rows = 0, best_dx = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!obj_fits(active, obj[i]) || (from && i == sel)) continue;
+        if (!from) { // the first in reading order
+            if (best < 0 || reads_before(i, best)) best = i;
+            continue;
+        }
+        const OBJECTE& s = obj[sel];
+        if (scan == kScanRight || scan == kScanLeft) {
+            // The next (or previous) one in reading order.
+            const bool after = reads_before(sel, i);
+            if (after != (scan == kScanRight)) continue;
+            if (best < 0 || (reads_before(i, best) == (scan == kScanRight))) best = i;
+            continue;
+        }
+        const int dy = obj[i].y - s.y;
+        if ((scan == kScanDown && dy * 2 < kRowPx) || (scan == kScanUp && -dy * 2 < kRowPx))
+            continue;
+        const int rows = ((dy < 0 ? -dy : dy) + kRowPx / 2) / kRowPx;
+        const int dx = obj[i].x > s.x ? obj[i].x - s.x : s.x - obj[i].x;
+        if (best < 0 || rows < best_rows || (rows == best_rows && dx < best_dx)) {
+            best = i;
+            best_rows = rows;
+            best_dx = dx;
+        }
+    }
+    return static_cast<int16_t>(best);
+}
+
+// Makes folder f active (its objects loaded, as a press in it would) and repaints; false when
+// its file is refused (the one before stays active).
+bool key_activate(FOLDER* f) {
+    FOLDER* const before = active;
+    active = f;
+    if (f != desk) {
+        if (!set_up_active(before)) {
+            drwdesktop(desk);
+            return false;
+        }
+    } else {
+        loadfolder(desk);
+    }
+    drwdesktop(desk);
+    return true;
+}
+
+// The number of folder windows open above the desktop.
+int windows_open() {
+    int n = 0;
+    for (FOLDER* f = desk ? desk->next : nullptr; f != nullptr; f = f->next) ++n;
+    return n;
+}
+
+// Tab (forward) or Shift+Tab: the next window of the round, which goes from the desktop
+// through every window once and back to the desktop; tabn is the place in it (1 the first
+// window after the desktop). Forward raises the lowest window; backward sends the top one to
+// the bottom (just above the desktop) and takes the one below it, so that each undoes the
+// other. False when there is no window.
+bool next_window(bool forward) {
+    const int n = windows_open();
+    if (n == 0 || active == nullptr) return false;
+    if (active == desk) {
+        tabn = forward ? 1 : static_cast<int16_t>(n);
+        key_activate(forward ? desk->next : grp);
+        return true;
+    }
+    if (tabn < 1) tabn = forward ? 1 : static_cast<int16_t>(n); // a round starts here
+    const bool to_desk = forward ? tabn >= n : tabn <= 1;
+    if (to_desk || (!forward && grp->bef == desk)) {
+        tabn = 0;
+        key_activate(desk);
+        return true;
+    }
+    if (forward) {
+        ++tabn;
+        key_activate(desk->next);
+        return true;
+    }
+    --tabn;
+    FOLDER* const top = grp;
+    grp = top->bef;
+    grp->next = nullptr;
+    top->next = desk->next;
+    desk->next->bef = top;
+    desk->next = top;
+    top->bef = desk;
+    key_activate(grp);
+    return true;
+}
+
+// Ctrl+arrow: moves the active window (not the desktop) kGridPx onto the grid of kGridPx,
+// saves and repaints; false when it is the desktop or the move would leave the screen.
+bool move_window(int scan) {
+    FOLDER* const f = active;
+    if (f == nullptr || f == desk) return false;
+    int x = f->x1, y = f->y1;
+    if (scan == kScanCtrlRight) x = x / kGridPx * kGridPx + kGridPx;
+    if (scan == kScanCtrlLeft) x = (x + kGridPx - 1) / kGridPx * kGridPx - kGridPx;
+    if (scan == kScanCtrlDown) y = y / kGridPx * kGridPx + kGridPx;
+    if (scan == kScanCtrlUp) y = (y + kGridPx - 1) / kGridPx * kGridPx - kGridPx;
+    const int w = f->x2 - f->x1, h = f->y2 - f->y1;
+    if (x < 0 || y < 0 || x + w >= kWinRightPx || y + h >= kWinBottomPx) return false;
+    elog(">MoveFolder");
+    f->x1 = static_cast<int16_t>(x);
+    f->y1 = static_cast<int16_t>(y);
+    f->x2 = static_cast<int16_t>(x + w);
+    f->y2 = static_cast<int16_t>(y + h);
+    if (savefolder(f) != 0) folder_not_saved(f);
+    drwdesktop(desk);
+    return true;
+}
+
+// An extended key of the desktop (its scan code): kPassKey when it did something.
+int16_t desk_key(int scan) {
+    switch (scan) {
+    case kScanUp:
+    case kScanDown:
+    case kScanLeft:
+    case kScanRight: {
+        if (active == nullptr || obj == nullptr) return kPassIdle;
+        const int16_t to = sel_step(scan);
+        if (to < 0) return kPassIdle;
+        sel = to;
+        selfol = active;
+        drwdesktop(desk);
+        return kPassKey;
+    }
+    case kScanShiftF10:
+        if (!sel_ok()) return kPassIdle;
+        objmenu(sel);
+        drwdesktop(desk);
+        return kPassKey;
+    case kScanF10:
+        if (active == nullptr) return kPassIdle;
+        foldermenu(active == desk ? kDeskMenu : kFolderMenu);
+        return kPassKey;
+    case kScanBackTab: return next_window(false) ? kPassKey : kPassIdle;
+    case kScanAltF4:
+        if (active == nullptr || active == desk) return kPassIdle;
+        close_active();
+        drwdesktop(desk);
+        return kPassKey;
+    case kScanCtrlUp:
+    case kScanCtrlDown:
+    case kScanCtrlLeft:
+    case kScanCtrlRight: return move_window(scan) ? kPassKey : kPassIdle;
+    case kScanAltF5: showscr(); return kPassIdle;
+    default: return kPassIdle;
+    }
+}
+
+// Handles at most one waiting key: kPassKey when it worked the desktop (the help line then
+// says what the keys do), else kPassIdle.
+int16_t key_pass() {
+    if (!pc::key_waiting()) return kPassIdle;
+    const int c = pc::getch();
+    int16_t r = kPassIdle;
+    if (c == kKeyEscChar) {
+        adeuvl(kByeNow);
+    } else if (c == kKeyResidentChar) {
+        resident();
+    } else if (c == kKeyEnterChar) {
+        if (sel_ok()) {
+            execobj(sel, 1);
+            drwdesktop(desk);
+            r = kPassKey;
+        }
+    } else if (c == kKeyTabChar) {
+        if (next_window(true)) r = kPassKey;
+    } else if (c == kKeyExtended) {
+        r = desk_key(pc::getch());
+        mouse_pos(mx, my); // the text screen may have moved the pointer
+    }
+    if (r == kPassKey) key_help();
+    return r;
+}
+
 } // namespace
 
 int16_t wait_pass(WAITSTATE* ws) {
     // 2: poll.
     mouse();
-    keyb();
+    if (key_pass() == kPassKey) {
+        // The help line says what the keys do until the pointer comes onto something else.
+        ws->st = ws->stb = overwhat();
+        return kPassKey;
+    }
     ws->st = overwhat();
     if (ws->st != ws->stb) {
         helpmsg(help_for(ws->st));
@@ -122,6 +362,11 @@ int16_t wait_pass(WAITSTATE* ws) {
     if (mb == 0) ws->held = 0;
     if (mb == 0 || ws->held) return kPassIdle;
     ws->held = 1; // whatever the press leads to, it is over once its buttons are up
+    // The mouse takes over from the keys: no selection, and Tab starts a new round.
+    const bool had_sel = sel_ok();
+    sel = -1;
+    selfol = nullptr;
+    tabn = 0;
 
     // 3-4: a press; the help line is written again after it.
     ws->stb = 0;
@@ -190,6 +435,7 @@ int16_t wait_pass(WAITSTATE* ws) {
     // 8-10: objects.
     if (mb == kLeft && on_object(ws->st) && ws->click == 1) {
         moveobj(static_cast<int16_t>(ws->st - 1));
+        if (had_sel) drwdesktop(desk); // the frame goes
         return kPassDrag;
     }
     if (mb == kLeft && on_object(ws->st) && ws->click == 2) {
@@ -197,6 +443,7 @@ int16_t wait_pass(WAITSTATE* ws) {
         drwdesktop(desk);
         return kPassOpened;
     }
+    if (had_sel) drwdesktop(desk); // the frame goes
     return kPassNothing;
 }
 
@@ -232,17 +479,7 @@ int16_t overwhat() {
 }
 
 int16_t keyb() {
-    if (!pc::key_waiting()) return 0;
-    const int c = pc::getch();
-    if (c == kKeyEscChar) {
-        adeuvl(kByeNow);
-    } else if (c == kKeyResidentChar) {
-        resident();
-    } else if (c == kKeyExtended) {
-        const int scan = pc::getch();
-        if (scan == kScanAltF5) showscr();
-        mouse_pos(mx, my); // the text screen may have moved the pointer
-    }
+    key_pass();
     return 0;
 }
 

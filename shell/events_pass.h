@@ -26,6 +26,7 @@ constexpr int16_t kPassObjectMenu = 7;   // right button on an object: its menu
 constexpr int16_t kPassDrag = 8;         // single click on an object: dragged
 constexpr int16_t kPassOpened = 9;       // double click on an object: opened or launched
 constexpr int16_t kPassNothing = 10;     // a press that asks for nothing
+constexpr int16_t kPassKey = 11;         // a key worked the desktop (selection, menu, window)
 
 // Polls the mouse and the keyboard once, keeps the help line in step with what lies under the
 // pointer and, when a button is down, carries out what the press asks for: kPass*. A press

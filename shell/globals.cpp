@@ -14,3 +14,7 @@ CONFIG cfg{};
 
 WINDOW wa{};
 GBUTTON g1{}, g2{}, g3{};
+
+int16_t sel = -1;
+FOLDER* selfol = nullptr;
+int16_t tabn = 0;

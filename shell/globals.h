@@ -32,3 +32,11 @@ extern CONFIG cfg;
 // desktop menu button (g3); the event loop hit-tests against them.
 extern WINDOW wa;
 extern GBUTTON g1, g2, g3;
+
+// The object the keys select: sel its index in obj (-1 none) while selfol, the folder it was
+// chosen in, is the active one; the desktop draws a frame round it.
+extern int16_t sel;
+extern FOLDER* selfol;
+// How many windows Tab and Shift+Tab have made active since the desktop was last (0: none, or
+// not counting since the mouse or a window took over).
+extern int16_t tabn;

@@ -4,6 +4,7 @@
 #include "shell/menus.h"
 
 #include "pc/clock.h"
+#include "pc/keyboard.h"
 #include "shell/desktop.h"
 #include "shell/elog.h"
 #include "shell/folder.h"
@@ -17,6 +18,7 @@
 #include "toolkit/icon.h"
 #include "toolkit/mouse.h"
 
+#include <cctype>
 #include <cstdint>
 
 namespace {
@@ -37,6 +39,14 @@ constexpr uint32_t kOpenWaitMs = 300;
 constexpr uint32_t kLightWaitMs = 200;
 constexpr int16_t kLeftAlone = 1; // mb: the left button and no other
 constexpr int16_t kNoEntry = -1;
+// The keys of a menu (getch's codes; the arrows, Home and End come after a 0).
+constexpr int kKeyEnterChar = 0x0D;
+constexpr int kKeyEscChar = 0x1B;
+constexpr int kKeyExtended = 0;
+constexpr int kScanUp = 0x48, kScanDown = 0x50, kScanHome = 0x47, kScanEnd = 0x4F;
+// What a key asked of the menu besides a new highlight.
+constexpr int16_t kKeyNone = -2; // nothing, or only the highlight moved
+constexpr int16_t kKeyCancel = -1;
 
 // The entries of the desktop menu; the folder menu has the first kFolderMenuEntries.
 enum Entry : int16_t {
@@ -182,6 +192,39 @@ void tile() {
     }
 }
 
+// Reads one waiting key of a menu of n entries whose captions entry gives: Up and Down (round
+// the ends), Home and End move *light, the entry highlighted; Enter takes it, Esc closes the
+// menu; a caption's first letter takes its entry, or, when several entries start with it,
+// moves *light to the next of them. The entry taken, kKeyCancel, or kKeyNone.
+template <typename Entry>
+int16_t menu_key(int16_t n, const Entry& entry, int16_t* light) {
+    if (n <= 0 || !pc::key_waiting()) return kKeyNone;
+    const int c = pc::getch();
+    const int16_t at = *light;
+    if (c == kKeyExtended) {
+        const int scan = pc::getch();
+        if (scan == kScanUp) *light = at <= 0 ? static_cast<int16_t>(n - 1) : at - 1;
+        if (scan == kScanDown) *light = at < 0 || at >= n - 1 ? 0 : at + 1;
+        if (scan == kScanHome) *light = 0;
+        if (scan == kScanEnd) *light = static_cast<int16_t>(n - 1);
+        return kKeyNone;
+    }
+    if (c == kKeyEnterChar) return at >= 0 ? at : kKeyNone;
+    if (c == kKeyEscChar) return kKeyCancel;
+    if (c <= ' ' || c >= 0x80) return kKeyNone;
+    const int letter = std::toupper(c);
+    int16_t first = kNoEntry, count = 0, after = kNoEntry;
+    for (int16_t i = 0; i < n; ++i) {
+        if (key_letter(entry(i)) != letter) continue;
+        ++count;
+        if (first == kNoEntry) first = i;
+        if (after == kNoEntry && i > at) after = i;
+    }
+    if (count == 1) return first;
+    if (count > 1) *light = after != kNoEntry ? after : first;
+    return kKeyNone;
+}
+
 } // namespace
 
 int16_t popmenu(int16_t x00, int16_t y00, const char* const* opt, const char* const* hlp, int16_t w,
@@ -197,25 +240,45 @@ int16_t popmenu(int16_t x00, int16_t y00, const char* const* opt, const char* co
         text(x00 + kTextDxPx, y00 + kEntryPitchPx * i + kTextDyPx, kInk, entry(i));
 
     int16_t current = kNoEntry;
+    // The entry the pointer was last seen on: the pointer moves the highlight only when it
+    // comes onto another entry or leaves one, so that it does not undo what the keys did.
+    int16_t pointed = kNoEntry;
+    const auto light_up = [&](int16_t i) {
+        if (current != kNoEntry) draw_entry(x00, y00, w, current, entry(current), false);
+        draw_entry(x00, y00, w, i, entry(i), true);
+        helpmsg(help(i));
+        current = i;
+    };
     mb = 0;
     pc::delay(kOpenWaitMs);
+    int16_t keyed = kKeyNone;
     for (;;) {
         mouse();
         const int16_t under = entry_at(x00, y00, w, n);
-        if (under != kNoEntry && under != current) {
-            if (current != kNoEntry) draw_entry(x00, y00, w, current, entry(current), false);
-            draw_entry(x00, y00, w, under, entry(under), true);
-            helpmsg(help(under));
-            current = under;
-            pc::delay(kLightWaitMs);
-        } else if (under == kNoEntry && current != kNoEntry) {
-            draw_entry(x00, y00, w, current, entry(current), false);
-            current = kNoEntry;
-            helpmsg("");
+        if (under != pointed) {
+            pointed = under;
+            if (under != kNoEntry && under != current) {
+                light_up(under);
+                pc::delay(kLightWaitMs);
+            } else if (under == kNoEntry && current != kNoEntry) {
+                draw_entry(x00, y00, w, current, entry(current), false);
+                current = kNoEntry;
+                helpmsg("");
+            }
         }
         if (mb != 0) break;
+        int16_t light = current;
+        keyed = menu_key(n, entry, &light);
+        if (light != current && light != kNoEntry) light_up(light);
+        if (keyed != kKeyNone) break;
     }
-    const int16_t result = mb != kLeftAlone ? kNoEntry : current;
+    int16_t result;
+    if (keyed != kKeyNone) {
+        result = keyed; // an entry, or kKeyCancel (kNoEntry)
+        if (result >= 0 && result != current) light_up(result);
+    } else {
+        result = mb != kLeftAlone ? kNoEntry : current;
+    }
     // The press that closed the menu is used up here: the event loop must not see it again
     // as a press on whatever lies under the menu once it is repainted away.
     while (mb != 0) mouse();

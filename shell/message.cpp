@@ -1,6 +1,7 @@
 // The message box and the help line, built from the toolkit's window, text buttons and text.
 #include "shell/message.h"
 
+#include "pc/keyboard.h"
 #include "shell/globals.h"
 #include "toolkit/button.h"
 #include "toolkit/font.h"
@@ -8,6 +9,7 @@
 #include "toolkit/mouse.h"
 #include "toolkit/window.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 
@@ -39,6 +41,19 @@ constexpr int kHelpTextColour = 0;
 constexpr int kSunken = 1;
 constexpr int kHelpDepthPx = 1;
 
+// The keys of the box (getch's codes; the arrows and Shift+Tab come after a 0).
+constexpr int kKeyEnterChar = 0x0D;
+constexpr int kKeyEscChar = 0x1B;
+constexpr int kKeyTabChar = 0x09;
+constexpr int kKeyExtended = 0;
+constexpr int kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
+constexpr int kScanBackTab = 0x0F;
+// The focus mark of a button the keys moved to: a dotted frame inside its face, which is
+// kButtonPadPx wider than its caption and kButtonRowsPx high.
+constexpr int kButtonPadPx = 24, kButtonRowsPx = 19;
+constexpr int kFocusInsetXPx = 5, kFocusInsetYPx = 3;
+constexpr int kFocusColour = 0;
+
 const char* or_empty(const char* s) {
     return s != nullptr ? s : "";
 }
@@ -48,7 +63,73 @@ int caption_left(int x, int chars) {
     return x - (chars + kCaptionPadChars) * kCaptionCharPx;
 }
 
+// Draws the focus mark on button b (its caption measured in the active font, bold).
+void focus_mark(const TBUTTON* b) {
+    const int w = txtlen(b->txt) + kButtonPadPx;
+    const int x1 = b->x + kFocusInsetXPx, x2 = b->x + w - 1 - kFocusInsetXPx;
+    const int y1 = b->y + kFocusInsetYPx, y2 = b->y + kButtonRowsPx - 1 - kFocusInsetYPx;
+    mouse_off();
+    for (int x = x1; x <= x2; x += 2) {
+        ppixel(x, y1, kFocusColour);
+        ppixel(x, y2, kFocusColour);
+    }
+    for (int y = y1; y <= y2; y += 2) {
+        ppixel(x1, y, kFocusColour);
+        ppixel(x2, y, kFocusColour);
+    }
+    mouse_on();
+}
+
+// Shows the press of button b as a click on it would.
+void press(TBUTTON* b) {
+    b->st = kBtnPressed;
+    tbtndrw(b);
+    b->st = kBtnRaised;
+}
+
+// Reads one waiting key of a box with buttons b (two of them when two): the arrows and Tab
+// move the focus between the buttons (focus, marked once moved), Enter takes the focused one,
+// Esc the last, a caption's first letter its button. The button taken (0 or 1) after showing
+// its press, or -1.
+int key_answer(TBUTTON* b, bool two, int* focus) {
+    if (!pc::key_waiting()) return -1;
+    const int c = pc::getch();
+    int pick = -1;
+    bool move = false;
+    if (c == kKeyExtended) {
+        const int scan = pc::getch();
+        move = scan == kScanUp || scan == kScanDown || scan == kScanLeft || scan == kScanRight ||
+               scan == kScanBackTab;
+    } else if (c == kKeyTabChar) {
+        move = true;
+    } else if (c == kKeyEnterChar) {
+        pick = *focus;
+    } else if (c == kKeyEscChar) {
+        pick = two ? 1 : 0;
+    } else if (c > 0 && c < 0x80) {
+        const int up = std::toupper(c);
+        if (up == key_letter(b[0].txt))
+            pick = 0;
+        else if (two && up == key_letter(b[1].txt))
+            pick = 1;
+    }
+    if (move && two) {
+        tbtndrw(&b[*focus]); // raised again, without the mark
+        *focus = 1 - *focus;
+        focus_mark(&b[*focus]);
+    }
+    if (pick >= 0) press(&b[pick]);
+    return pick;
+}
+
 } // namespace
+
+int key_letter(const char* caption) {
+    if (caption == nullptr) return 0;
+    while (*caption == ' ') ++caption;
+    const auto c = static_cast<unsigned char>(*caption);
+    return c < 0x80 ? std::toupper(c) : c;
+}
 
 int16_t missatge(const char* txt1, const char* txt2, const char* op1, const char* op2) {
     const bool two = op2 != nullptr;
@@ -67,7 +148,9 @@ int16_t missatge(const char* txt1, const char* txt2, const char* op1, const char
            kBoxBottomPx, kBoxColours, two ? kTwoButtonTitle : kOneButtonTitle);
     const int d = (w.x2 - w.x1) / kColumnsOfButtons;
     const int buttons_y = w.y1 + kButtonDyPx;
-    TBUTTON b1, b2;
+    TBUTTON b[2];
+    TBUTTON& b1 = b[0];
+    TBUTTON& b2 = b[1];
     if (two) {
         tbtnset(&b1, caption_left(w.x1 + d, l3), buttons_y, op1, kBtnRaised);
         tbtnset(&b2, caption_left(w.x2 - d, l4), buttons_y, op2, kBtnRaised);
@@ -83,8 +166,14 @@ int16_t missatge(const char* txt1, const char* txt2, const char* op1, const char
     mouse_on();
 
     int16_t answer;
+    int focus = 0; // the button Enter takes
     for (;;) {
         mouse();
+        const int keyed = key_answer(b, two, &focus);
+        if (keyed >= 0) {
+            answer = keyed == 0 ? 1 : 0;
+            break;
+        }
         if (mb != kLeftAlone) continue;
         if (ipresstbtn(&b1)) {
             answer = 1;

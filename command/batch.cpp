@@ -21,9 +21,14 @@ void end_frame(Shell& sh) {
     sh.batch.pop_back();
 }
 
-// Ctrl-C between two lines: "Terminate batch job (Y/N)?" and the answer.
+// Ctrl-C between two lines: "Terminate batch job (Y/N)?" and the answer. "^C" is shown once:
+// not again when a question already wrote it, only the line end when the terminal echoed it.
 bool ask_terminate() {
-    out_line("^C");
+    if (g_break_shown == kBreakUnseen)
+        out_line("^C");
+    else if (g_break_shown == kBreakEchoed)
+        out(kNewline);
+    g_break_shown = kBreakUnseen;
     for (;;) {
         out("Terminate batch job (Y/N)? ");
         const int key = read_key();
@@ -100,6 +105,7 @@ void batch_start(Shell& sh, const char* path, std::vector<std::string> args, boo
     std::snprintf(f.path, sizeof f.path, "%s", path);
     f.args = std::move(args);
     f.echo_before = sh.echo_on;
+    ++sh.batch_starts;
     if (call) {
         if (sh.batch.size() >= static_cast<size_t>(kCallDepthMax)) {
             err_line(kMsgNestedTooDeep);
@@ -120,12 +126,12 @@ void batch_start(Shell& sh, const char* path, std::vector<std::string> args, boo
     top = std::move(f);
 }
 
-void batch_run(Shell& sh) {
-    while (!sh.batch.empty() && !sh.exit_requested) {
+void batch_run(Shell& sh, size_t floor) {
+    while (sh.batch.size() > floor && !sh.exit_requested) {
         if (g_break) {
             g_break = 0;
             if (ask_terminate()) {
-                while (!sh.batch.empty()) end_frame(sh);
+                batch_end_all(sh);
                 break;
             }
         }
@@ -158,6 +164,10 @@ void batch_run(Shell& sh) {
         run_line(sh, v);
     }
     if (sh.exit_requested) sh.batch.clear();
+}
+
+void batch_end_all(Shell& sh) {
+    while (!sh.batch.empty()) end_frame(sh);
 }
 
 void batch_goto(Shell& sh, std::string_view args) {

@@ -113,9 +113,10 @@ void cmd_set(Shell&, std::string_view rest) {
         err_line(kMsgSyntax);
         return;
     }
-    const std::string name(trim(s.substr(0, eq)));
+    // As in DOS, blanks before "=" belong to the name: "set A = B" sets "A " to " B".
+    const std::string name(s.substr(0, eq));
     const std::string value(s.substr(eq + 1));
-    if (name.empty()) {
+    if (trim(name).empty()) {
         err_line(kMsgSyntax);
         return;
     }
@@ -150,12 +151,32 @@ void cmd_pause(Shell&, std::string_view) {
     out("Press any key to continue . . .");
     const int key = read_key();
     if (key == 0) read_key(); // the scan code of an extended key
-    if (key == kKeyCtrlC) g_break = 1;
-    out(kNewline);
+    if (key == kKeyCtrlC)
+        break_key();
+    else
+        out(kNewline);
 }
 
+// exit: ends the interpreter, but in a batch file of the boot's interpreter only the batch
+// files end (DOS's permanent interpreter ignores exit there) and the prompt comes back.
 void cmd_exit(Shell& sh, std::string_view) {
+    if (sh.primary && !sh.batch.empty()) {
+        batch_end_all(sh);
+        return;
+    }
     sh.exit_requested = true;
+}
+
+// prompt: sets PROMPT to the text as typed; alone, it goes back to the default.
+void cmd_prompt(Shell&, std::string_view rest) {
+    std::string_view s = skip_blanks(rest);
+    if (!s.empty() && s.front() == '=') s.remove_prefix(1); // "prompt=$p$g"
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+    if (trim(s).empty()) {
+        pc::dos_setenv("PROMPT", nullptr);
+        return;
+    }
+    if (pc::dos_setenv("PROMPT", std::string(s).c_str()) != 0) err_line(kMsgOutOfEnv);
 }
 
 void cmd_ver(Shell&, std::string_view) {
@@ -172,8 +193,8 @@ void cmd_shift(Shell& sh, std::string_view) {
     batch_shift(sh);
 }
 
-// "if exist": a file matches (wildcards allowed), or the NUL device of a directory that
-// exists ("if exist C:\DOS\NUL", the DOS way to ask about a directory).
+// "if exist": a file matches (wildcards allowed), the NUL device of a directory that exists
+// ("if exist C:\DOS\NUL", the DOS way to ask about a directory), or another device.
 bool exists(const std::string& name) {
     if (is_null_device(name)) {
         const size_t sep = name.find_last_of("\\/");
@@ -183,6 +204,7 @@ bool exists(const std::string& name) {
         if (dir.empty() || dir.back() == ':') dir += '\\';
         return is_directory(dir);
     }
+    if (device_of(name) != Device::None) return true; // "if exist PRN", as in DOS
     pc::DosFind f{};
     return pc::dos_findfirst(name.c_str(), 0, &f) == 0;
 }
@@ -221,7 +243,7 @@ constexpr Builtin kBuiltins[] = {
     {"shift", cmd_shift}, {"if", cmd_if},      {"call", cmd_call}, {"dir", cmd_dir},
     {"type", cmd_type},   {"copy", cmd_copy},  {"del", cmd_del},   {"erase", cmd_del},
     {"ren", cmd_ren},     {"rename", cmd_ren}, {"md", cmd_md},     {"mkdir", cmd_md},
-    {"rd", cmd_rd},       {"rmdir", cmd_rd},
+    {"rd", cmd_rd},       {"rmdir", cmd_rd},   {"for", cmd_for},   {"prompt", cmd_prompt},
 };
 
 const Builtin* find_builtin(std::string_view name) {

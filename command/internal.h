@@ -41,6 +41,11 @@ constexpr const char* kMsgOutOfEnv = "Out of environment space";
 constexpr const char* kMsgCreateError = "File creation error";
 constexpr const char* kMsgPipeError = "Intermediate file error during pipe";
 constexpr const char* kMsgLineTooLong = "Line too long";
+constexpr const char* kMsgForNested = "FOR cannot be nested";
+constexpr const char* kMsgInvalidSwitch = "Invalid switch - /";
+// What PRN and LPT1-LPT3 print into: a file of the machine's, appended to, so that a batch
+// file's printout can be read back (its directory is made when it is missing).
+constexpr const char* kPrinterFile = "C:\\DOS\\PRINTER.OUT";
 
 // One batch file being run: where its next line starts and its arguments (%0 first).
 struct BatchFrame {
@@ -61,8 +66,11 @@ struct Shell {
     bool fresh_screen = true;      // no blank line before the next prompt
     std::vector<BatchFrame> batch; // the running batch files, innermost last
     std::vector<std::string> history;
-    bool reset_due = false;  // a program ran: the prompt puts the screen state back first
-    int16_t prompt_cols = 0; // columns the prompt shown before the line editor takes
+    bool reset_due = false;    // a program ran: the prompt puts the screen state back first
+    int16_t prompt_cols = 0;   // columns the prompt shown before the line editor takes
+    bool primary = false;      // the boot's interpreter (/P): exit in a batch file ends the batch
+    bool in_for = false;       // a FOR is running its command (FOR cannot be nested)
+    uint32_t batch_starts = 0; // batch files started so far
 };
 
 // ---- parse.cpp: splitting lines, expansion, redirection, if, labels ----
@@ -97,6 +105,12 @@ bool parse_redirects(std::string_view line, std::string* command, Redirect* r);
 // True when a DOS name is the null device: NUL in any case, with or without drive,
 // directory, extension or ":".
 bool is_null_device(std::string_view name);
+// The character devices a file name may name.
+enum class Device : uint8_t { None, Nul, Con, Prn, Aux };
+// The device a DOS name names, in any case, with or without drive, directory, extension or
+// ":": NUL; CON; PRN and LPT1-LPT3 (the printer); AUX and COM1-COM4 (serial ports with
+// nothing on them: what is written goes nowhere, reading gives the end of the file).
+Device device_of(std::string_view name);
 // True when a DOS path names an existing directory (never for a wildcard pattern).
 bool is_directory(const std::string& path);
 // True when a DOS name is the console device CON (redirecting to it changes nothing).
@@ -134,8 +148,11 @@ int32_t batch_find_label(const char* path, std::string_view label);
 // Starts a batch file with its arguments (%0 first): with call on top of the running ones,
 // otherwise in place of the running one (or as the first).
 void batch_start(Shell& sh, const char* path, std::vector<std::string> args, bool call);
-// Runs lines of the batch files until none is left or exit is asked for.
-void batch_run(Shell& sh);
+// Runs lines of the batch files until no more than floor of them are left (none, by
+// default) or exit is asked for.
+void batch_run(Shell& sh, size_t floor = 0);
+// Ends every running batch file (the echo state the outermost started with comes back).
+void batch_end_all(Shell& sh);
 // goto in the innermost batch file.
 void batch_goto(Shell& sh, std::string_view args);
 // shift in the innermost batch file.
@@ -149,6 +166,17 @@ void run_line(Shell& sh, std::string_view line);
 void run_command(Shell& sh, std::string_view line);
 // Set when the user broke off (Ctrl-C); batch_run asks whether to end the batch jobs.
 extern volatile int g_break;
+// How much of "^C" the screen shows for the latest break: kBreakUnseen, kBreakEchoed (the
+// terminal echoed "^C", the line not ended) or kBreakShown ("^C" and a line end written).
+extern volatile int g_break_shown;
+constexpr int kBreakUnseen = 0, kBreakEchoed = 1, kBreakShown = 2;
+// A Ctrl-C read as a key at a question: writes "^C" and a line end and sets g_break.
+void break_key();
+// True when the terminal on standard input echoes a Ctrl-C it turns into a signal as "^C".
+bool terminal_echoes_break();
+// Opens the printer file for appending (its directory made when missing): a host
+// descriptor, or -1.
+int printer_open();
 // Installs the interpreter's own handling of Ctrl-C and Ctrl-\.
 void signals_init();
 // One key through pc::getch with Ctrl-C read as a key (byte 3) rather than a signal.
@@ -167,7 +195,37 @@ bool is_builtin(std::string_view name);
 // Runs an internal command: false when name is none.
 bool run_builtin(Shell& sh, std::string_view name, std::string_view rest);
 
+// ---- forloop.cpp: FOR ----
+
+// The parts of "for %v in (set) do command".
+struct ForLoop {
+    char var = 0;                   // the variable's letter
+    std::vector<std::string> items; // the set as written, split on blanks, "," ";" "=" and tabs
+    std::string command;            // what runs for every item
+};
+// Parses what follows "for" (the batch expansion done: "%%v" is "%v" by then): false on a
+// syntax error.
+bool parse_for(std::string_view args, ForLoop* f);
+// The command with every "%v" of the variable replaced by the item.
+std::string for_substitute(std::string_view command, char var, std::string_view item);
+// The items a set entry stands for: itself, or for a wildcard every matching file (no
+// directories, hidden or system files) in the drive's order, with the path as written.
+std::vector<std::string> for_expand(const std::string& item);
+// FOR: runs the command for every item.
+void cmd_for(Shell& sh, std::string_view args);
+
 // ---- files.cpp: dir, type, copy, del, ren, md, rd ----
+
+// What dir's switches ask for.
+struct DirOptions {
+    bool wide = false, paged = false, bare = false, subdirs = false, lower = false;
+    bool attr_given = false;           // /A: every entry, hidden and system too, then filtered
+    uint8_t attr_on = 0, attr_off = 0; // attributes an entry must have / must not have
+    std::string order;                 // /O's letters ("n", "-s", "gn"); empty for none
+};
+// Reads dir's switch texts (each without its "/", as "o:-s" or "bs"): false with the
+// offending letter in *bad for an unknown switch.
+bool parse_dir_switches(const std::vector<std::string>& switches, DirOptions* o, char* bad);
 
 void cmd_dir(Shell& sh, std::string_view args);
 void cmd_type(Shell& sh, std::string_view args);

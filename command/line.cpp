@@ -6,6 +6,7 @@
 
 #include "pc/console.h"
 #include "pc/doserror.h"
+#include "pc/dosfile.h"
 #include "pc/dospath.h"
 #include "pc/drives.h"
 #include "pc/keyboard.h"
@@ -23,6 +24,7 @@
 namespace command {
 
 volatile int g_break = 0;
+volatile int g_break_shown = kBreakUnseen;
 
 namespace {
 
@@ -34,6 +36,7 @@ constexpr mode_t kNewFileMode = 0666;
 
 void on_break(int) {
     g_break = 1;
+    g_break_shown = terminal_echoes_break() ? kBreakEchoed : kBreakUnseen;
 }
 
 // Says why a DOS path could not be used, in DOS's words.
@@ -48,8 +51,17 @@ void path_error(const char* fallback) {
 // The host file a "> FILE" or ">> FILE" writes to, opened: a descriptor, kConsoleFd, or
 // kNoFd after the message.
 int open_out(const std::string& name, bool append) {
-    if (is_null_device(name)) return open(kNullDevice, O_WRONLY | O_CLOEXEC);
-    if (is_console_device(name)) return kConsoleFd;
+    switch (device_of(name)) {
+    case Device::Nul:
+    case Device::Aux: return open(kNullDevice, O_WRONLY | O_CLOEXEC);
+    case Device::Con: return kConsoleFd;
+    case Device::Prn: {
+        const int fd = printer_open();
+        if (fd < 0) err_line(kMsgCreateError);
+        return fd < 0 ? kNoFd : fd;
+    }
+    case Device::None: break;
+    }
     char host[pc::kHostPathBytes];
     if (pc::dos_host_path(name.c_str(), host, sizeof host, pc::HostLookup::ForCreate) != 0) {
         path_error(kMsgCreateError);
@@ -68,8 +80,13 @@ int open_out(const std::string& name, bool append) {
 
 // The host file a "< FILE" reads from, opened.
 int open_in(const std::string& name) {
-    if (is_null_device(name)) return open(kNullDevice, O_RDONLY | O_CLOEXEC);
-    if (is_console_device(name)) return kConsoleFd;
+    switch (device_of(name)) {
+    case Device::Nul:
+    case Device::Aux:
+    case Device::Prn: return open(kNullDevice, O_RDONLY | O_CLOEXEC); // nothing to read
+    case Device::Con: return kConsoleFd;
+    case Device::None: break;
+    }
     char host[pc::kHostPathBytes];
     struct stat st {};
     if (pc::dos_host_path(name.c_str(), host, sizeof host) != 0 || stat(host, &st) != 0 ||
@@ -189,6 +206,31 @@ void signals_init() {
     sigaction(SIGINT, &sa, nullptr);
     sa.sa_handler = SIG_IGN;
     sigaction(SIGQUIT, &sa, nullptr);
+}
+
+bool terminal_echoes_break() {
+    termios t{};
+    return isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &t) == 0 && (t.c_lflag & ISIG) &&
+           (t.c_lflag & ECHO) && (t.c_lflag & ECHOCTL);
+}
+
+void break_key() {
+    out_line("^C");
+    g_break = 1;
+    g_break_shown = kBreakShown;
+}
+
+int printer_open() {
+    char host[pc::kHostPathBytes];
+    if (pc::dos_host_path(kPrinterFile, host, sizeof host, pc::HostLookup::ForCreate) != 0) {
+        // The directory is missing: make it, then try again.
+        std::string dir = kPrinterFile;
+        dir.resize(dir.rfind('\\'));
+        if (pc::dos_mkdir(dir.c_str()) != 0 ||
+            pc::dos_host_path(kPrinterFile, host, sizeof host, pc::HostLookup::ForCreate) != 0)
+            return -1;
+    }
+    return open(host, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kNewFileMode);
 }
 
 int read_key() {

@@ -22,6 +22,7 @@ void prompt_loop(command::Shell& sh) {
     using namespace command;
     while (!sh.exit_requested) {
         g_break = 0;
+        g_break_shown = kBreakUnseen;
         prompt_reset(sh);
         sh.prompt_cols = 0;
         if (sh.echo_on) {
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
         if (is_switch(argv[i], 'P')) top = true; // other switches (/E:n...) mean nothing here
     }
     if (top) {
+        sh.primary = true;
         pc::DosFind f{};
         if (pc::dos_findfirst(kAutoexec, 0, &f) == 0) {
             batch_start(sh, kAutoexec, {kAutoexec}, false);

@@ -202,6 +202,22 @@ bool is_null_device(std::string_view name) {
     return same_text(device_stem(name), "NUL");
 }
 
+Device device_of(std::string_view name) {
+    const std::string_view stem = device_stem(name);
+    struct Named {
+        const char* name;
+        Device device;
+    };
+    static constexpr Named kDevices[] = {
+        {"NUL", Device::Nul},  {"CON", Device::Con},  {"PRN", Device::Prn},  {"LPT1", Device::Prn},
+        {"LPT2", Device::Prn}, {"LPT3", Device::Prn}, {"AUX", Device::Aux},  {"COM1", Device::Aux},
+        {"COM2", Device::Aux}, {"COM3", Device::Aux}, {"COM4", Device::Aux},
+    };
+    for (const Named& d : kDevices)
+        if (same_text(stem, d.name)) return d.device;
+    return Device::None;
+}
+
 bool is_console_device(std::string_view name) {
     return same_text(device_stem(name), "CON");
 }

@@ -65,7 +65,10 @@ void finish(Shell& sh, int16_t code) {
     }
     if (code > 0xFF) {
         sh.errorlevel = kErrorlevelSignal;
-        if ((code & 0xFF00) == pc::kExitCtrlC) g_break = 1; // a batch asks whether to go on
+        if ((code & 0xFF00) == pc::kExitCtrlC) { // a batch asks whether to go on
+            g_break = 1;
+            g_break_shown = terminal_echoes_break() ? kBreakEchoed : kBreakUnseen;
+        }
         return;
     }
     sh.errorlevel = code;

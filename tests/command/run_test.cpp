@@ -304,10 +304,10 @@ TEST_F(CommandRun, CopyIntoADirectoryAndDelWithTheQuestion) {
     EXPECT_EQ(c("copy A.TXT NEW").out, "        1 file(s) copied\r\n");
     EXPECT_EQ(get("NEW/A.TXT"), "alpha");
     put("NEW/B.TXT", "b");
-    EXPECT_EQ(c("del NEW", "n").out, "All files in directory will be deleted!\r\nAre you sure "
-                                     "(Y/N)?n\r\n");
+    EXPECT_EQ(c("del NEW", "n\r").out, "All files in directory will be deleted!\r\nAre you sure "
+                                       "(Y/N)?n\r\n");
     EXPECT_TRUE(exists("NEW/B.TXT"));
-    c("del NEW\\*.*", "y");
+    c("del NEW\\*.*", "y\r");
     EXPECT_FALSE(exists("NEW/A.TXT"));
     EXPECT_FALSE(exists("NEW/B.TXT"));
     put("RO.TXT");

@@ -273,6 +273,11 @@ bool system_files_refresh(const std::string& c_dir) {
     struct stat st {};
     std::string demo = host_entry(c_dir, "DEMO");
     if (stat(demo.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) install_demo_programs(demo);
+    // The external DOS commands on the PATH directory.
+    if (std::string dos = make_dir(c_dir, "DOS"); !dos.empty())
+        install_programs(built::kDosPrograms, dos);
+    else
+        complain("make", c_dir + "/DOS");
     // WIN.COM in the MS-Windows directory the configuration names by default.
     if (std::string win = make_dir(c_dir, kWinDir); !win.empty())
         install_programs(built::kWinPrograms, win);

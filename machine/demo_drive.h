@@ -32,7 +32,8 @@ enum class DesktopFiles : uint8_t { KeepTheUsers, WriteOver };
 // something could not be written.
 bool demo_drive_layout(const std::string& c_dir, DesktopFiles desktop = DesktopFiles::WriteOver);
 // Copies the current build's programs and data onto C: (COMMAND.COM, into VOLPANE\ the
-// fonts, icon libraries, VOLPANE.EXE and the modules the build has, WIN.COM into WIN\, and
+// fonts, icon libraries, VOLPANE.EXE and the modules the build has, the external DOS commands
+// (FIND.EXE, SORT.EXE, ...) into DOS\, WIN.COM into WIN\, and
 // our demo programs into DEMO\ when the drive still has that folder), so that the drive always
 // runs the programs of the current build. False, with a reason on standard error, when
 // COMMAND.COM could not be put in place.

@@ -41,7 +41,7 @@ constexpr int kDriveCount = 26;                             // A: to Z:
 constexpr int kDirtyRowWords = (kScreenHeightPx + 31) / 32; // one bit a row of the plane
 
 constexpr uint32_t kBoardMagic = 0x31435056; // "VPC1"
-constexpr uint32_t kBoardVersion = 8;
+constexpr uint32_t kBoardVersion = 9;
 
 // Video: the current mode, the graphics plane (one byte a pixel, colour in the low 4 bits),
 // the text screen in the layout of segment B800h, the cursor, and the graphics controller's
@@ -128,6 +128,7 @@ struct Clock {
     uint64_t last_poll_ms;      // last read of the input state
     uint64_t last_move_wall_ns; // CLOCK_MONOTONIC when a program last moved the time
     uint64_t delivered;         // events delivered since boot
+    int64_t offset_s;           // the DOS date and time (DATE, TIME) ahead of the clock's own
     uint32_t head;              // first event of the ring
     uint32_t queued;            // events waiting, kept sorted by due time
     Event queue[kEventQueueSize];

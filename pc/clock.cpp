@@ -166,23 +166,70 @@ bool clock_is_virtual() {
     return board().clock.is_virtual != 0;
 }
 
-void time_of_day(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) {
+namespace {
+
+// Hundredths of a second since 1970-01-01 in the board's local time, before the offset.
+int64_t own_local_cs(const Board& b) {
+    if (b.clock.is_virtual)
+        return kVirtualBootDay * kDayCs + b.clock.tod_boot_cs +
+               static_cast<int64_t>(b.clock.now_ms / 10);
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm lt{};
+    localtime_r(&ts.tv_sec, &lt);
+    return static_cast<int64_t>(timegm(&lt)) * 100 + ts.tv_nsec / 10000000;
+}
+
+// Days from 1970-01-01 to a civil date (proleptic Gregorian).
+int64_t days_from_civil(int y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return static_cast<int64_t>(era) * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+} // namespace
+
+void dos_getdatetime(DosDateTime& out) {
     Board& b = board();
-    uint32_t cs;
-    if (b.clock.is_virtual) {
-        cs = static_cast<uint32_t>((b.clock.tod_boot_cs + b.clock.now_ms / 10) % kDayCs);
-    } else {
-        timespec ts{};
-        clock_gettime(CLOCK_REALTIME, &ts);
-        std::tm lt{};
-        localtime_r(&ts.tv_sec, &lt);
-        cs = static_cast<uint32_t>((lt.tm_hour * 3600 + lt.tm_min * 60 + lt.tm_sec) * 100 +
-                                   ts.tv_nsec / 10000000);
-    }
-    hour = static_cast<uint8_t>(cs / 360000);
-    minute = static_cast<uint8_t>(cs / 6000 % 60);
-    second = static_cast<uint8_t>(cs / 100 % 60);
-    hundredths = static_cast<uint8_t>(cs % 100);
+    const int64_t cs = own_local_cs(b) + b.clock.offset_s * 100;
+    const time_t secs = static_cast<time_t>(cs / 100);
+    std::tm t{};
+    gmtime_r(&secs, &t);
+    out.year = static_cast<uint16_t>(t.tm_year + 1900);
+    out.month = static_cast<uint8_t>(t.tm_mon + 1);
+    out.day = static_cast<uint8_t>(t.tm_mday);
+    out.weekday = static_cast<uint8_t>(t.tm_wday);
+    out.hour = static_cast<uint8_t>(t.tm_hour);
+    out.minute = static_cast<uint8_t>(t.tm_min);
+    out.second = static_cast<uint8_t>(t.tm_sec);
+    out.hundredths = static_cast<uint8_t>(cs % 100);
+}
+
+int dos_setdatetime(const DosDateTime& t) {
+    static constexpr uint8_t kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (t.year < 1980 || t.year > 2099 || t.month < 1 || t.month > 12 || t.day < 1) return -1;
+    const bool leap = t.year % 4 == 0 && (t.year % 100 != 0 || t.year % 400 == 0);
+    const int days = kMonthDays[t.month - 1] + (t.month == 2 && leap ? 1 : 0);
+    if (t.day > days || t.hour > 23 || t.minute > 59 || t.second > 59 || t.hundredths > 99)
+        return -1;
+    Board& b = board();
+    const int64_t want_s =
+        days_from_civil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+    detail::BoardLock lock(b);
+    b.clock.offset_s = want_s - own_local_cs(b) / 100;
+    return 0;
+}
+
+void time_of_day(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths) {
+    DosDateTime t{};
+    dos_getdatetime(t);
+    hour = t.hour;
+    minute = t.minute;
+    second = t.second;
+    hundredths = t.hundredths;
 }
 
 void delay(uint32_t ms) {

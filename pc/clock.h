@@ -28,6 +28,20 @@ uint64_t clock_ms();
 bool clock_is_virtual();
 // Time of day (INT 21h AH=2Ch), with hundredths of a second.
 void time_of_day(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundredths);
+// The board's date and time of day as DOS gives them (INT 21h 2Ah/2Ch).
+struct DosDateTime {
+    uint16_t year;
+    uint8_t month, day, weekday; // weekday 0 = Sunday
+    uint8_t hour, minute, second, hundredths;
+};
+// The virtual clock's date at boot: 1994-06-01.
+constexpr int64_t kVirtualBootDay = 8917; // days since 1970-01-01
+// The date and time now: the clock's own (the host's local time on the real clock, the boot
+// day and time of day on the virtual clock) plus the board's offset.
+void dos_getdatetime(DosDateTime& out);
+// Sets the date and time (INT 21h 2Bh/2Dh) by moving the board's offset, for every program of
+// the session: 0, or -1 for a date outside 1980-2099 or a day or time that does not exist.
+int dos_setdatetime(const DosDateTime& t);
 // Waits ms milliseconds, delivering every event that falls due meanwhile.
 void delay(uint32_t ms);
 // An input read: delivers what is due and, on the virtual clock, moves time on by 1 ms. On the

@@ -6,6 +6,7 @@
 #include "pc/dosenv.h"
 #include "pc/drives.h"
 #include "pc/video.h"
+#include "tests/command/command_child.h"
 #include "tests/pc/dos_fixture.h"
 
 #include <cstdio>
@@ -19,61 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kExecFailed = 127;
-constexpr size_t kReadBytes = 4096;
+using commandtest::Outcome;
 
-// What a run of the interpreter wrote (standard output and error together) and its exit code.
-struct Outcome {
-    std::string out;
-    int code;
-};
-
-class CommandRun : public dostest::DosTest {
+class CommandRun : public commandtest::CommandChild {
   protected:
-    // Runs the interpreter with arguments, standard input given.
-    Outcome run(const std::vector<std::string>& args, const std::string& input = "") {
-        int in[2], outp[2];
-        EXPECT_EQ(0, pipe(in));
-        EXPECT_EQ(0, pipe(outp));
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            dup2(in[0], 0);
-            dup2(outp[1], 1);
-            dup2(outp[1], 2);
-            close(in[0]);
-            close(in[1]);
-            close(outp[0]);
-            close(outp[1]);
-            std::vector<char*> argv{const_cast<char*>(COMMAND_EXE)};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(COMMAND_EXE, argv.data());
-            _exit(kExecFailed);
-        }
-        close(in[0]);
-        close(outp[1]);
-        size_t done = 0;
-        while (done < input.size()) {
-            const ssize_t n = write(in[1], input.data() + done, input.size() - done);
-            if (n <= 0) break;
-            done += static_cast<size_t>(n);
-        }
-        close(in[1]);
-        Outcome r{"", -1};
-        char buf[kReadBytes];
-        ssize_t n;
-        while ((n = read(outp[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
-        close(outp[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
-    }
-    // One command line through /C.
-    Outcome c(const std::string& line, const std::string& input = "") {
-        return run({"/C", line}, input);
-    }
     // Puts the fixture program on the drive under a DOS name.
     void install(const std::string& rel) {
         fs::create_directories(host(rel).parent_path());

@@ -155,3 +155,39 @@ put("setupcfg", "short", b"\x00" + config()[:40])
 put("setupcfg", "long", b"\x00" + config() + b"more")
 put("setupcfg", "unended", b"\x00" + bytes(range(16)) + b"D" * 90)
 put("setupcfg", "missing", b"\x01")
+
+# The wastebasket: WASTE.GRP, MAIN.GRP and WASTE\WASTE.IDX as Ctrl+Z reads them.
+def fnv(obj):
+    h = 2166136261
+    for b in obj[4:]:
+        h = ((h ^ b) * 16777619) & 0xFFFFFFFF
+    return h
+
+
+def waste_entry(o, frm, pos, x, y, pth, file=""):
+    return (struct.pack("<I", fnv(o)) + field(frm, 13) + struct.pack("<3h", pos, x, y) +
+            field(pth, 45) + field(file, 13))
+
+
+def waste_input(wgrp, main, idx):
+    return struct.pack("<2H", len(wgrp), len(main)) + wgrp + main + idx
+
+
+w_prog = objecte(20, 40, "Editor", "text", "C:\\DOS\\EDIT.EXE", 0x0C)
+w_fold = objecte(100, 40, "Games", "", "WASTE\\GF1.GRP", 0x20)
+w_grp = folder((100, 100, 400, 300), [w_prog, w_fold])
+w_idx = (b"VLWB\x01\x02" + waste_entry(w_prog, "MAIN.GRP", 1, 60, 10, "C:\\DOS\\EDIT.EXE") +
+         waste_entry(w_fold, "GF2.GRP", 0, 10, 10, "GF1.GRP", "GF1.GRP"))
+w_main = folder((0, 0, 639, 459), [objecte(10, 10, "Programs", "", "GF2.GRP", 0x20)])
+put("wastebasket", "two", waste_input(w_grp, w_main, w_idx))
+put("wastebasket", "no-index", waste_input(w_grp, w_main, b""))
+put("wastebasket", "short-index", waste_input(w_grp, w_main, w_idx[:50]))
+put("wastebasket", "bad-grp", waste_input(b"\xFE\x05" + w_grp[2:], b"", w_idx))
+put("wastebasket", "full-desk", waste_input(w_grp, folder((0, 0, 639, 459), [w_prog] * 25), w_idx))
+put("wastebasket", "hostile-names",
+    waste_input(folder((0, 0, 639, 459), [objecte(1, 1, "F", "", "WASTE\\..\\MAIN.GRP", 0x20)]),
+                w_main, b"VLWB\x01\x01" + waste_entry(
+                    objecte(1, 1, "F", "", "WASTE\\..\\MAIN.GRP", 0x20), "..\\X.GRP", 300,
+                    30000, -5, "MAIN.GRP", "WASTE.GRP")))
+w_odd = objecte(1, 1, "F", "", "WASTE\\\x96.\\MAIN.GRP", 0x20)
+put("wastebasket", "waste-dir-path", waste_input(folder((0, 0, 639, 459), [w_odd]), b"", b""))

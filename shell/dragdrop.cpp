@@ -9,7 +9,9 @@
 // memory lose it, so that it is neither drawn twice nor its own target), the destination is
 // written first and the source without the object only after it, and a destination whose
 // source then cannot be written is written back as it was. A refused drop puts a moved object
-// at the end of its source folder at its old place, in one save.
+// at the end of its source folder at its old place, in one save. The wastebasket's window
+// gives objects back by a move only (a folder object taking its file back with it) and takes
+// none.
 #include "shell/dragdrop.h"
 
 #include "pc/arena.h"
@@ -26,6 +28,7 @@
 #include "shell/launch.h"
 #include "shell/menus.h"
 #include "shell/message.h"
+#include "shell/wastebasket.h"
 #include "toolkit/font.h"
 #include "toolkit/graph.h"
 #include "toolkit/icon.h"
@@ -199,8 +202,16 @@ bool put_back(DRAG& d) {
 // The destination is saved first; for a move from another folder the source without the
 // object only after it, and when that fails the destination is written back as it was. The
 // destination ends active. True when the object is stored.
-bool store(DRAG& d, const OBJECTE& rec) {
+bool store(DRAG& d, const OBJECTE& given) {
     FOLDER* const into = active;
+    OBJECTE rec = given;
+    // The wastebasket takes objects only by a delete and gives them back only by a move: a
+    // folder object moved out of it takes its file back with it.
+    if (into != d.src && (waste_is(into->file) || (waste_is(d.src->file) && !d.move))) {
+        say(d, kCantAdd, kWasteTitle);
+        return false;
+    }
+    if (into != d.src && waste_is(d.src->file)) waste_out(rec);
     obj[nobj++] = rec;
     // A copy adds one; a move within its own folder: obj lacks the object already.
     if (!d.move || into == d.src) return save_or_say(d, into);

@@ -25,6 +25,7 @@
 #include "shell/objmenu.h"
 #include "shell/resident.h"
 #include "shell/shutdown.h"
+#include "shell/wastebasket.h"
 #include "shell/winmove.h"
 #include "toolkit/button.h"
 #include "toolkit/mouse.h"
@@ -46,6 +47,8 @@ constexpr int kKeyExtended = 0;
 constexpr int kScanAltF5 = 0x6C;
 constexpr int kKeyEnterChar = 0x0D;
 constexpr int kKeyTabChar = 0x09;
+constexpr int kKeyUndoChar = 0x1A;  // Ctrl+Z: the last delete undone
+constexpr int kKeyWasteChar = 0x17; // Ctrl+W: the wastebasket's window
 constexpr int kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
 constexpr int kScanCtrlUp = 0x8D, kScanCtrlDown = 0x91, kScanCtrlLeft = 0x73, kScanCtrlRight = 0x74;
 constexpr int kScanF10 = 0x44;
@@ -336,6 +339,15 @@ int16_t key_pass() {
         }
     } else if (c == kKeyTabChar) {
         if (next_window(true)) r = kPassKey;
+    } else if (c == kKeyUndoChar) {
+        waste_undo();
+        drwdesktop(desk);
+        r = kPassKey;
+    } else if (c == kKeyWasteChar) {
+        if (waste_open() == 0) {
+            drwdesktop(desk);
+            r = kPassKey;
+        }
     } else if (c == kKeyExtended) {
         r = desk_key(pc::getch());
         mouse_pos(mx, my); // the text screen may have moved the pointer

@@ -3,12 +3,13 @@
 // first when the configuration says so; a folder object is refused while its window is open or
 // while it holds other folders, and otherwise takes its folder file with it. The folder is
 // saved without the object before any file goes, so a save that fails leaves both the folder
-// file and the object's own file as they were.
+// file and the object's own file as they were. The object deleted then goes to the
+// wastebasket (a folder object's file with it), from where Ctrl+Z brings it back; a delete in
+// the wastebasket's own window deletes for good.
 #include "shell/objmenu.h"
 
 #include "pc/arena.h"
 #include "pc/clock.h"
-#include "pc/dosfile.h"
 #include "shell/elog.h"
 #include "shell/execobj.h"
 #include "shell/folder.h"
@@ -17,6 +18,7 @@
 #include "shell/menus.h"
 #include "shell/message.h"
 #include "shell/module.h"
+#include "shell/wastebasket.h"
 #include "toolkit/mouse.h"
 
 #include <cstring>
@@ -158,7 +160,14 @@ int16_t delobj(int16_t n) {
         }
     }
 
+    const OBJECTE gone = obj[n];
     if (!remove_and_save(n)) return 0;
-    if (file_goes) pc::dos_delete(file); // already missing or read-only: the object is gone
+    if (waste_is(active->file)) {
+        waste_purge(gone); // for good: its folder file in the wastebasket goes with it
+        return 0;
+    }
+    // Kept in the wastebasket; a file that cannot be moved there goes as a plain delete takes
+    // it (already missing or read-only: the object is gone all the same).
+    waste_put(gone, active->file, n, file_goes ? file : nullptr);
     return 0;
 }

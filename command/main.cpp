@@ -5,13 +5,37 @@
 #include "command/internal.h"
 
 #include "pc/dosfind.h"
+#include "volpane_version.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
 
 constexpr const char* kAutoexec = "C:\\AUTOEXEC.BAT";
+
+// The host's view of the interpreter: "--help" and "--version" as the first argument, for a
+// user running it by hand (the DOS switches, /? among them, are the interpreter's own).
+constexpr const char* kHostUsage =
+    "usage: command [/C LINE | /P]\n"
+    "  the command interpreter of the Volpane PC, run by vpc as C:\\COMMAND.COM\n"
+    "  /C LINE  run one command line and end with its errorlevel\n"
+    "  /P       the boot's interpreter: AUTOEXEC.BAT, then the prompt\n"
+    "  (none)   a prompt that \"exit\" leaves\n";
+
+// Answers --help or --version in argv[1]: true, with the exit status, when it was one.
+bool host_option(int argc, char** argv, int& status) {
+    if (argc < 2) return false;
+    if (std::strcmp(argv[1], "--help") == 0)
+        std::fputs(kHostUsage, stdout);
+    else if (std::strcmp(argv[1], "--version") == 0)
+        std::printf("command (Volpane) %s\n", volpane::kVersion);
+    else
+        return false;
+    status = std::fflush(stdout) == 0 ? 0 : 1;
+    return true;
+}
 
 bool is_switch(const char* arg, char letter) {
     return arg[0] == '/' && (arg[1] == letter || arg[1] == letter - 'A' + 'a');
@@ -45,6 +69,7 @@ void prompt_loop(command::Shell& sh) {
 
 int main(int argc, char** argv) {
     using namespace command;
+    if (int status = 0; host_option(argc, argv, status)) return status;
     signals_init();
     Shell sh;
     bool top = false;

@@ -3,6 +3,7 @@
 
 #include "machine/built_files.h"
 #include "machine/demo_drive.h"
+#include "machine/system_paths.h"
 #include "pc/board.h"
 #include "pc/dosenv.h"
 #include "pc/drives.h"
@@ -48,7 +49,8 @@ void map_default_d(const Options& opt) {
     for (const DriveOption& d : opt.drives)
         if (d.drive == kDriveD) return;
     struct stat st {};
-    const char* dir = built::kDemoDDriveDir;
+    const std::string d_dir = demo_d_drive_dir();
+    const char* dir = d_dir.c_str();
     if (!*dir || stat(dir, &st) != 0 || !S_ISDIR(st.st_mode)) return; // not built: no D:
     if (!pc::drive_map(kDriveD, dir, pc::DriveType::Fixed))
         std::fprintf(stderr, "vpc: cannot map D: to %s\n", dir);

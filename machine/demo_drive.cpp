@@ -2,6 +2,7 @@
 #include "machine/demo_drive.h"
 
 #include "machine/built_files.h"
+#include "machine/system_paths.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -128,7 +129,7 @@ bool install_programs(const built::BuiltFile (&files)[N], const std::string& dir
     bool ok = true;
     for (const built::BuiltFile& f : files) {
         if (!*f.host_path) continue;
-        ok = install(f.host_path, host_entry(dir, f.dos_name)) && ok;
+        ok = install(system_program_path(f), host_entry(dir, f.dos_name)) && ok;
     }
     return ok;
 }
@@ -145,7 +146,7 @@ bool lay_out_text(const DemoText& t, const std::string& dir, DesktopFiles deskto
     struct stat st {};
     if (t.users && desktop == DesktopFiles::KeepTheUsers && lstat(to.c_str(), &st) == 0)
         return true;
-    std::string from = std::string(built::kDemoSourceDir) + "/" + t.name, text;
+    std::string from = demo_source_dir() + "/" + t.name, text;
     if (!read_host_file(from, text)) {
         complain("read", from);
         return false;
@@ -225,7 +226,7 @@ bool demo_drive_layout(const std::string& c_dir, DesktopFiles desktop) {
         return false;
     }
     std::string autoexec;
-    std::string autoexec_src = std::string(built::kDemoSourceDir) + "/AUTOEXEC.BAT";
+    std::string autoexec_src = demo_source_dir() + "/AUTOEXEC.BAT";
     if (!read_host_file(autoexec_src, autoexec)) {
         complain("read", autoexec_src);
         ok = false;
@@ -242,7 +243,7 @@ bool demo_drive_layout(const std::string& c_dir, DesktopFiles desktop) {
     // The desktop the shell starts with: the user's data from now on, so laid out here only
     // and never brought again by the refresh at every boot.
     for (const char* name : kDesktopFiles) {
-        std::string from = std::string(built::kDataDir) + "/" + name;
+        std::string from = data_dir() + "/" + name;
         std::string to = host_entry(home, name);
         struct stat st {};
         if (desktop == DesktopFiles::KeepTheUsers && lstat(to.c_str(), &st) == 0) continue;
@@ -256,17 +257,17 @@ bool demo_drive_layout(const std::string& c_dir, DesktopFiles desktop) {
 }
 
 bool system_files_refresh(const std::string& c_dir) {
-    bool command_ok = install(built::kCommandPath, host_entry(c_dir, "COMMAND.COM"));
+    bool command_ok = install(command_path(), host_entry(c_dir, "COMMAND.COM"));
     std::string home = make_dir(c_dir, "VOLPANE");
     if (home.empty()) {
         complain("make", c_dir + "/VOLPANE");
         return command_ok;
     }
     for (const char* name : kSystemDataFiles)
-        install(std::string(built::kDataDir) + "/" + name, host_entry(home, name));
+        install(data_dir() + "/" + name, host_entry(home, name));
     for (const built::BuiltFile& f : built::kProgramFiles) {
         if (!*f.host_path) continue; // not in this build yet
-        install(f.host_path, host_entry(home, f.dos_name));
+        install(system_program_path(f), host_entry(home, f.dos_name));
     }
     // Our demo programs are programs of the build too: a drive that still has its DEMO
     // folder gets the current ones.

@@ -1,6 +1,8 @@
 // The command line of vpc.
 #include "machine/options.h"
 
+#include "volpane_version.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -77,15 +79,25 @@ bool make_dirs(const std::string& path) {
 const char* options_usage() {
     return "usage: vpc [--drive L=DIR[,fixed|floppy|cdrom]]... [--fresh] [--mem KIB]\n"
            "           [--headless] [--script FILE] [--snap-dir DIR] [--full-screen]\n"
+           "       vpc --help | --version\n"
+           "Runs the Volpane PC: a 640x480 16-colour DOS PC with the Volpane desktop.\n"
            "  --drive L=DIR   map drive L: to a host directory (default C: is\n"
-           "                  $XDG_DATA_HOME/volpane/c, default D: the build's folder of\n"
+           "                  $XDG_DATA_HOME/volpane/c, default D: the folder of the\n"
            "                  demo programs); a floppy without DIR has no disk\n"
            "  --fresh         lay out the demo drive on C: again\n"
            "  --mem KIB       conventional memory, 64 to 640 KiB (default 600)\n"
            "  --headless      no window, virtual clock; needs --script\n"
            "  --script FILE   replay a script of input and snapshots\n"
            "  --snap-dir DIR  where the script's snapshots go (default .)\n"
-           "  --full-screen   start the window in full screen (F11 toggles)\n";
+           "  --full-screen   start the window in full screen (F11 toggles)\n"
+           "  --help          print this text and exit\n"
+           "  --version       print the version and exit\n"
+           "Exit status: 0 when the PC is switched off, 1 when it cannot start or a script\n"
+           "fails, 2 for a bad command line.\n";
+}
+
+std::string options_version() {
+    return std::string("vpc (Volpane) ") + volpane::kVersion;
 }
 
 bool options_parse(int argc, const char* const* argv, Options& opt, std::string& error) {
@@ -130,6 +142,10 @@ bool options_parse(int argc, const char* const* argv, Options& opt, std::string&
             opt.headless = true;
         } else if (a == "--full-screen") {
             opt.full_screen = true;
+        } else if (a == "--help" || a == "--version") {
+            // Answered before anything else the line asks for, whatever follows.
+            (a == "--help" ? opt.help : opt.version) = true;
+            return true;
         } else {
             error = "unknown option " + a;
             return false;

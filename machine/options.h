@@ -29,6 +29,8 @@ struct Options {
     std::string script;
     std::string snap_dir = "."; // where snapshots go
     bool full_screen = false;
+    bool help = false;    // --help: print the usage and stop
+    bool version = false; // --version: print the version and stop
 };
 
 // Reads the arguments (argv[1] on); false with a reason in error for a bad one.
@@ -39,7 +41,9 @@ std::string default_c_dir();
 // Adds the default C: when none was given and creates its directory (and its parents) when
 // missing; false with a reason when it cannot.
 bool options_finish(Options& opt, std::string& error);
-// The usage text.
+// The usage text (--help, and the page of the manual made from it).
 const char* options_usage();
+// The line --version prints: "vpc (Volpane) VERSION".
+std::string options_version();
 
 } // namespace machine

@@ -43,7 +43,8 @@ function(vpc_file_rows out list)
   while(list)
     list(POP_FRONT list dos_name target)
     string(APPEND rows
-      "    {\"${dos_name}\", \"$<$<TARGET_EXISTS:${target}>:$<TARGET_FILE:${target}>>\"},\n")
+      "    {\"${dos_name}\", \"$<$<TARGET_EXISTS:${target}>:$<TARGET_FILE:${target}>>\",\n"
+      "     \"$<$<TARGET_EXISTS:${target}>:$<TARGET_FILE_NAME:${target}>>\"},\n")
   endwhile()
   set(${out} "${rows}" PARENT_SCOPE)
 endfunction()
@@ -60,13 +61,16 @@ file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/machine/built_files.h CONTENT
 namespace machine::built {
 
 // A file of the build and its DOS name; host_path is empty when the build has none.
+// installed_name is its name in the installed programs' folder (lib/volpane).
 struct BuiltFile {
     const char* dos_name;
     const char* host_path;
+    const char* installed_name;
 };
 
 // The command interpreter, installed as C:\\COMMAND.COM.
 inline constexpr const char* kCommandPath = \"$<TARGET_FILE:command>\";
+inline constexpr const char* kCommandName = \"$<TARGET_FILE_NAME:command>\";
 // The compiled fonts and icon libraries.
 inline constexpr const char* kDataDir = \"${VOLPANE_DATA_DIR}\";
 // The sources of the demo drive (AUTOEXEC.BAT).

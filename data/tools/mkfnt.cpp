@@ -20,6 +20,7 @@
 // Any mistake is reported as FILE:LINE: error: ... and the tool exits non-zero without writing
 // either output.
 #include "art.h"
+#include "cli.h"
 #include "sheet.h"
 
 #include <cerrno>
@@ -311,9 +312,14 @@ bool write_sheet(const char* path, const Font& font) {
 
 } // namespace
 
+// The usage, for --help and for a bad command line.
+constexpr const char* kUsage = "usage: mkfnt ART.txt OUT.fnt SHEET.png\n"
+                               "  compiles a font from its text art, with a contact sheet\n";
+
 int main(int argc, char** argv) {
+    if (int status = 0; cli::standard_option(argc, argv, "mkfnt", kUsage, status)) return status;
     if (argc != 4) {
-        std::fprintf(stderr, "usage: mkfnt ART.txt OUT.fnt SHEET.png\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     static Font font; // a few kilobytes: kept off the stack

@@ -9,6 +9,7 @@
 // wrong width, a stray character, a bad or repeated code, a glyph cut short) is reported with
 // its line number and the tool exits non-zero without writing the output.
 #include "art.h"
+#include "cli.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -121,9 +122,15 @@ bool write_source(const char* art_path, const char* out_path, const Font& font) 
 
 } // namespace
 
+// The usage, for --help and for a bad command line.
+constexpr const char* kUsage =
+    "usage: mkfont16 ART.txt OUT.cpp\n"
+    "  compiles the 8x16 console font from its text art into a C++ table\n";
+
 int main(int argc, char** argv) {
+    if (int status = 0; cli::standard_option(argc, argv, "mkfont16", kUsage, status)) return status;
     if (argc != 3) {
-        std::fprintf(stderr, "usage: mkfont16 ART.txt OUT.cpp\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     Font font;

@@ -30,6 +30,7 @@
 // reported as FILE:LINE: error and the tool exits non-zero without writing anything. The
 // files are written whole, each to a scratch name first and renamed into place.
 #include "art.h"
+#include "cli.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -539,9 +540,14 @@ bool write_output(const std::string& dir, const Output& o) {
 
 } // namespace
 
+// The usage, for --help and for a bad command line.
+constexpr const char* kUsage = "usage: mkgrp ICONDIR OUTDIR SOURCE.txt [SOURCE.txt ...]\n"
+                               "  compiles the demo desktop into folder files and SETUP.CFG\n";
+
 int main(int argc, char** argv) {
+    if (int status = 0; cli::standard_option(argc, argv, "mkgrp", kUsage, status)) return status;
     if (argc < 4) {
-        std::fprintf(stderr, "usage: mkgrp ICONDIR OUTDIR SOURCE.txt [SOURCE.txt ...]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     Reader r;

@@ -16,6 +16,7 @@
 // 0-15 a colour and 16 transparent. The sheet shows every icon on a light grey ground with
 // its name under it, 8 icons a row.
 #include "art.h"
+#include "cli.h"
 #include "sheet.h"
 
 #include <algorithm>
@@ -660,9 +661,15 @@ bool write_sheet(const char* path, const std::vector<Icon>& icons) {
 
 } // namespace
 
+// The usage, for --help and for a bad command line.
+constexpr const char* kUsage =
+    "usage: mkicn OUT.ICN SHEET.png ART.txt [ART.txt ...]\n"
+    "  compiles an icon library from its text art, with a contact sheet\n";
+
 int main(int argc, char** argv) {
+    if (int status = 0; cli::standard_option(argc, argv, "mkicn", kUsage, status)) return status;
     if (argc < 4) {
-        std::fprintf(stderr, "usage: mkicn OUT.ICN SHEET.png ART.txt [ART.txt ...]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     std::vector<Icon> icons;

@@ -104,3 +104,31 @@ TEST(Options, ADiskLessDriveCIsRefusedBeforeAnythingIsLaidOut) {
 }
 
 } // namespace
+
+TEST(Options, HelpAndVersionAreAnsweredBeforeTheRestOfTheLine) {
+    struct Case {
+        std::vector<const char*> args;
+        bool help, version;
+    };
+    const Case cases[] = {
+        {{"--help"}, true, false},
+        {{"--version"}, false, true},
+        {{"--headless", "--help"}, true, false}, // --headless alone needs --script
+        {{"--version", "--bogus"}, false, true}, // what follows is not read
+        {{"--mem", "512", "--help", "--mem", "4"}, true, false},
+    };
+    for (const Case& c : cases) {
+        machine::Options opt;
+        std::string error;
+        ASSERT_TRUE(parse(c.args, opt, error)) << error;
+        EXPECT_EQ(opt.help, c.help) << c.args[0];
+        EXPECT_EQ(opt.version, c.version) << c.args[0];
+    }
+    machine::Options opt;
+    std::string error;
+    EXPECT_FALSE(parse({"--bogus", "--help"}, opt, error)) << "a bad option before it counts";
+}
+
+TEST(Options, TheVersionLineNamesVpc) {
+    EXPECT_EQ(machine::options_version().rfind("vpc (Volpane) ", 0), 0u);
+}

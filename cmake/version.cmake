@@ -1,6 +1,7 @@
 # The version every program of Volpane reports with --version: the project's version, and the
 # git description of the tree (tag, commits since, "-dirty") when the sources are a git work
-# tree, taken when the build is configured. Written as build/generated/volpane_version.h.
+# tree, taken when the build is configured. Written as build/generated/volpane_version.h; the
+# release alone as volpane_release.h.
 set(VOLPANE_GIT_DESCRIBE "")
 find_package(Git QUIET)
 if(GIT_FOUND AND EXISTS ${CMAKE_SOURCE_DIR}/.git)
@@ -24,3 +25,7 @@ if(VOLPANE_GIT_DESCRIBE)
 endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/volpane_version.h.in
                ${CMAKE_BINARY_DIR}/generated/volpane_version.h @ONLY)
+# The release alone, for the data tools: their outputs are inputs of the whole build, and a
+# header that changed with every commit would make them all again.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/volpane_release.h.in
+               ${CMAKE_BINARY_DIR}/generated/volpane_release.h @ONLY)

@@ -126,6 +126,21 @@ void batch_start(Shell& sh, const char* path, std::vector<std::string> args, boo
     top = std::move(f);
 }
 
+bool batch_line_unmark(std::string_view& v) {
+    bool hidden = false;
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t' || v.front() == '@')) {
+        if (v.front() == '@') hidden = true;
+        v.remove_prefix(1);
+    }
+    return hidden;
+}
+
+void batch_line_echo(std::string_view v) {
+    out(kNewline);
+    out(current_prompt());
+    out_line(v);
+}
+
 void batch_run(Shell& sh, size_t floor) {
     while (sh.batch.size() > floor && !sh.exit_requested) {
         if (g_break) {
@@ -146,21 +161,13 @@ void batch_run(Shell& sh, size_t floor) {
         bool expanded_too_long = false;
         const std::string line = expand_batch_line(raw, &f, &expanded_too_long);
         std::string_view v = line;
-        bool hidden = false;
-        while (!v.empty() && (v.front() == ' ' || v.front() == '\t' || v.front() == '@')) {
-            if (v.front() == '@') hidden = true;
-            v.remove_prefix(1);
-        }
+        const bool hidden = batch_line_unmark(v);
         if (trim(v).empty() || v.front() == ':') continue;
         if (f.too_long || expanded_too_long) { // a cut line would run another command
             err_line(kMsgLineTooLong);
             continue;
         }
-        if (sh.echo_on && !hidden) {
-            out(kNewline);
-            out(current_prompt());
-            out_line(v);
-        }
+        if (sh.echo_on && !hidden) batch_line_echo(v);
         run_line(sh, v);
     }
     if (sh.exit_requested) sh.batch.clear();

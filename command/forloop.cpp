@@ -111,20 +111,12 @@ void cmd_for(Shell& sh, std::string_view args) {
             if (g_break || sh.exit_requested) break;
             std::string line = for_substitute(loop.command, loop.var, item);
             std::string_view v = line;
-            bool hidden = false;
-            while (!v.empty() && (is_blank(v.front()) || v.front() == '@')) {
-                if (v.front() == '@') hidden = true;
-                v.remove_prefix(1);
-            }
+            const bool hidden = batch_line_unmark(v);
             if (line.size() > static_cast<size_t>(kLineMax)) { // never run a cut line
                 err_line(kMsgLineTooLong);
                 continue;
             }
-            if (sh.echo_on && !hidden) {
-                out(kNewline);
-                out(current_prompt());
-                out_line(v);
-            }
+            if (sh.echo_on && !hidden) batch_line_echo(v);
             const size_t depth = sh.batch.size();
             const uint32_t starts = sh.batch_starts;
             run_command(sh, v);

@@ -153,6 +153,10 @@ void batch_start(Shell& sh, const char* path, std::vector<std::string> args, boo
 void batch_run(Shell& sh, size_t floor = 0);
 // Ends every running batch file (the echo state the outermost started with comes back).
 void batch_end_all(Shell& sh);
+// Takes the blanks and "@"s off the front of a batch line: true when an "@" hides its echo.
+bool batch_line_unmark(std::string_view& v);
+// Shows a batch line as echo on shows it before it runs: a line end, the prompt, the line.
+void batch_line_echo(std::string_view v);
 // goto in the innermost batch file.
 void batch_goto(Shell& sh, std::string_view args);
 // shift in the innermost batch file.

@@ -7,23 +7,12 @@
 
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr int kCenturyYears = 100;
 constexpr int kPivotYear = 80; // two-digit years 80-99 are 19xx, 00-79 20xx
-
-// Reads one line of standard input: false when it has ended.
-bool read_line(std::string& out) {
-    out.clear();
-    char c;
-    ssize_t n;
-    while ((n = read(0, &c, 1)) == 1 && c != '\n')
-        if (c != '\r') out += c;
-    return n == 1 || !out.empty();
-}
 
 // Sets the date from a text: true when it was a valid date.
 bool set_date(const std::string& text) {
@@ -60,14 +49,6 @@ int main(int argc, char** argv) {
                       t.month, t.day, t.year);
         dos::line(buf);
     }
-    for (;;) {
-        dos::put("Enter new date (mm-dd-yy): ");
-        std::string l;
-        if (!read_line(l)) {
-            dos::line("");
-            return dos::kExitOk;
-        }
-        if (l.find_first_not_of(' ') == std::string::npos || set_date(l)) return dos::kExitOk;
-        dos::line("Invalid date");
-    }
+    dos::ask_value("Enter new date (mm-dd-yy): ", "Invalid date", set_date);
+    return dos::kExitOk;
 }

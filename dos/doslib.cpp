@@ -179,6 +179,34 @@ bool has_wild(std::string_view path) {
     return path.find_first_of("*?") != std::string_view::npos;
 }
 
+namespace {
+
+// Reads one line of standard input: false when it has ended.
+bool read_line(std::string& out) {
+    out.clear();
+    char c;
+    ssize_t n;
+    while ((n = read(0, &c, 1)) == 1 && c != '\n')
+        if (c != '\r') out += c;
+    return n == 1 || !out.empty();
+}
+
+} // namespace
+
+void ask_value(std::string_view prompt, std::string_view invalid,
+               const std::function<bool(const std::string&)>& take) {
+    for (;;) {
+        put(prompt);
+        std::string l;
+        if (!read_line(l)) {
+            line("");
+            return;
+        }
+        if (l.find_first_not_of(' ') == std::string::npos || take(l)) return;
+        line(invalid);
+    }
+}
+
 char ask_key(std::string_view question, std::string_view keys) {
     put(question);
     for (;;) {

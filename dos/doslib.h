@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,12 @@ bool has_wild(std::string_view path);
 // Asks a question and waits for one of the keys (upper case), echoing it and a line end: the
 // key, or 0 when the input ended.
 char ask_key(std::string_view question, std::string_view keys);
+
+// Asks for a new value (DATE, TIME) until one is taken: each line of standard input goes to
+// take, which answers whether it was valid; an empty line keeps the old value and the end of
+// the input ends the question. Says invalid for every line take refuses.
+void ask_value(std::string_view prompt, std::string_view invalid,
+               const std::function<bool(const std::string&)>& take);
 
 // Copies a DOS file to another (made or written over): 0, or the DOS error.
 int copy_file(const std::string& from, const std::string& to);

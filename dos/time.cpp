@@ -8,21 +8,10 @@
 #include <cctype>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 constexpr unsigned kNoonHour = 12;
-
-// Reads one line of standard input: false when it has ended.
-bool read_line(std::string& out) {
-    out.clear();
-    char c;
-    ssize_t n;
-    while ((n = read(0, &c, 1)) == 1 && c != '\n')
-        if (c != '\r') out += c;
-    return n == 1 || !out.empty();
-}
 
 // Sets the time from a text: true when it was a valid time.
 bool set_time(std::string text) {
@@ -83,14 +72,6 @@ int main(int argc, char** argv) {
                       t.second, t.hundredths, t.hour < kNoonHour ? 'a' : 'p');
         dos::line(buf);
     }
-    for (;;) {
-        dos::put("Enter new time: ");
-        std::string l;
-        if (!read_line(l)) {
-            dos::line("");
-            return dos::kExitOk;
-        }
-        if (l.find_first_not_of(' ') == std::string::npos || set_time(l)) return dos::kExitOk;
-        dos::line("Invalid time");
-    }
+    dos::ask_value("Enter new time: ", "Invalid time", set_time);
+    return dos::kExitOk;
 }

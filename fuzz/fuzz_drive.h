@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace fuzzdrive {
 
@@ -91,6 +92,28 @@ inline std::string dos_slurp(const char* path) {
 inline void spill(const fs::path& p, std::string_view bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// An input of several files cut into them: a head of head_bytes holds, from lengths_at, n
+// little-endian 16-bit lengths; the n parts follow the head in that order (each cut to what is
+// left), and the rest of the input is part n. An input shorter than its head is part n alone.
+inline std::vector<std::string> cut_parts(const uint8_t* data, size_t size, size_t head_bytes,
+                                          size_t lengths_at, int n) {
+    std::vector<std::string> parts(static_cast<size_t>(n) + 1);
+    if (size < head_bytes) {
+        parts.back().assign(reinterpret_cast<const char*>(data), size);
+        return parts;
+    }
+    size_t at = head_bytes;
+    for (int i = 0; i < n; ++i) {
+        const uint8_t* l = data + lengths_at + 2 * static_cast<size_t>(i);
+        size_t len = l[0] | size_t{l[1]} << 8;
+        if (len > size - at) len = size - at;
+        parts[static_cast<size_t>(i)].assign(reinterpret_cast<const char*>(data + at), len);
+        at += len;
+    }
+    parts.back().assign(reinterpret_cast<const char*>(data + at), size - at);
+    return parts;
 }
 
 // The drive: top/c is C: (and the process's current directory), top/outside holds a sentinel.

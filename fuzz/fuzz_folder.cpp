@@ -44,21 +44,8 @@ struct Parts {
 };
 
 Parts cut(const uint8_t* data, size_t size) {
-    Parts p;
-    size_t at = kParts * kLengthBytes;
-    if (size < at) {
-        p.setup_cfg.assign(reinterpret_cast<const char*>(data), size);
-        return p;
-    }
-    std::string* parts[kParts] = {&p.main_grp, &p.gf1_grp, &p.environ_};
-    for (int i = 0; i < kParts; ++i) {
-        size_t len = data[i * kLengthBytes] | size_t{data[i * kLengthBytes + 1]} << 8;
-        if (len > size - at) len = size - at;
-        parts[i]->assign(reinterpret_cast<const char*>(data + at), len);
-        at += len;
-    }
-    p.setup_cfg.assign(reinterpret_cast<const char*>(data + at), size - at);
-    return p;
+    auto v = fuzzdrive::cut_parts(data, size, kParts * kLengthBytes, 0, kParts);
+    return {std::move(v[0]), std::move(v[1]), std::move(v[2]), std::move(v[3])};
 }
 
 // The open windows after the desktop, as (file, title).

@@ -24,6 +24,7 @@ using fuzzdrive::slurp;
 using fuzzdrive::spill;
 
 constexpr size_t kHeadBytes = 1 + 4 + 2 + 2;
+constexpr size_t kLengthsAt = 1 + 4; // after the flags and the answers
 constexpr uint8_t kNoDesk = 1;
 constexpr const char* kDeskHost = "MAIN.GRP";
 
@@ -36,22 +37,15 @@ struct Parts {
 
 Parts cut(const uint8_t* data, size_t size) {
     Parts p;
-    if (size < kHeadBytes) {
-        p.found.assign(reinterpret_cast<const char*>(data), size);
-        return p;
+    auto v = fuzzdrive::cut_parts(data, size, kHeadBytes, kLengthsAt, 2);
+    if (size >= kHeadBytes) {
+        p.desk = !(data[0] & kNoDesk);
+        p.answers =
+            data[1] | uint32_t{data[2]} << 8 | uint32_t{data[3]} << 16 | uint32_t{data[4]} << 24;
     }
-    p.desk = !(data[0] & kNoDesk);
-    p.answers =
-        data[1] | uint32_t{data[2]} << 8 | uint32_t{data[3]} << 16 | uint32_t{data[4]} << 24;
-    size_t at = kHeadBytes;
-    std::string* parts[2] = {&p.apps, &p.main_grp};
-    for (int i = 0; i < 2; ++i) {
-        size_t len = data[5 + 2 * i] | size_t{data[6 + 2 * i]} << 8;
-        if (len > size - at) len = size - at;
-        parts[i]->assign(reinterpret_cast<const char*>(data + at), len);
-        at += len;
-    }
-    p.found.assign(reinterpret_cast<const char*>(data + at), size - at);
+    p.apps = std::move(v[0]);
+    p.main_grp = std::move(v[1]);
+    p.found = std::move(v[2]);
     return p;
 }
 

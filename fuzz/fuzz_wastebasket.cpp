@@ -44,21 +44,8 @@ struct Parts {
 };
 
 Parts cut(const uint8_t* data, size_t size) {
-    Parts p;
-    size_t at = kParts * kLengthBytes;
-    if (size < at) {
-        p.index.assign(reinterpret_cast<const char*>(data), size);
-        return p;
-    }
-    std::string* parts[kParts] = {&p.waste_grp, &p.main_grp};
-    for (int i = 0; i < kParts; ++i) {
-        size_t len = data[i * kLengthBytes] | size_t{data[i * kLengthBytes + 1]} << 8;
-        if (len > size - at) len = size - at;
-        parts[i]->assign(reinterpret_cast<const char*>(data + at), len);
-        at += len;
-    }
-    p.index.assign(reinterpret_cast<const char*>(data + at), size - at);
-    return p;
+    auto v = fuzzdrive::cut_parts(data, size, kParts * kLengthBytes, 0, kParts);
+    return {std::move(v[0]), std::move(v[1]), std::move(v[2])};
 }
 
 // The index's bytes parsed: every field ended, every name empty or a folder file of ours.

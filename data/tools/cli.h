@@ -1,8 +1,8 @@
 // The two options every program of Volpane answers as its first argument: --help (the usage
-// on standard output) and --version.
+// on standard output) and --version (the release: a tool's output does not depend on the commit).
 #pragma once
 
-#include "volpane_version.h"
+#include "volpane_release.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,7 +17,7 @@ inline bool standard_option(int argc, char** argv, const char* name, const char*
     if (std::strcmp(argv[1], "--help") == 0) {
         std::fputs(usage, stdout);
     } else if (std::strcmp(argv[1], "--version") == 0) {
-        std::printf("%s (Volpane) %s\n", name, volpane::kVersion);
+        std::printf("%s (Volpane) %s\n", name, volpane::kRelease);
     } else {
         return false;
     }

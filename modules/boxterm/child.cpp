@@ -45,6 +45,12 @@ void sleep_ms(int ms) {
     const int slave = open(slave_name, O_RDWR);
     if (slave < 0) _exit(127);
     ioctl(slave, TIOCSCTTY, 0);
+    // No output processing: the window reads the program's line ends as it wrote them.
+    termios t{};
+    if (tcgetattr(slave, &t) == 0) {
+        t.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+        tcsetattr(slave, TCSANOW, &t);
+    }
     dup2(slave, STDIN_FILENO);
     dup2(slave, STDOUT_FILENO);
     dup2(slave, STDERR_FILENO);

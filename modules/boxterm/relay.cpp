@@ -2,8 +2,8 @@
 //
 // The console is this process's standard input and output. Its line discipline is made raw
 // for the relay, so that every key (Ctrl+C too) reaches the program's terminal as a byte and
-// that terminal's own discipline turns it into what the program expects; the output goes
-// unchanged, the program's terminal having done its own output processing.
+// that terminal's own discipline turns it into what the program expects. The program's
+// terminal does no output processing (child.cpp): the console's own does it.
 #include "modules/boxterm/relay.h"
 
 #include "pc/board.h"
@@ -45,6 +45,8 @@ void relay_run(Child& c, const uint8_t* first, size_t first_n, const uint8_t* re
     if (tty) {
         termios raw = saved;
         cfmakeraw(&raw);
+        raw.c_oflag = saved.c_oflag; // the console turns the program's bare line feeds into
+                                     // line ends, as its terminal would have done
         tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     }
     if (first_n) write_out(first, first_n);

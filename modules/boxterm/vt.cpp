@@ -24,6 +24,8 @@ constexpr uint8_t kSub = 0x1A;
 constexpr uint8_t kShiftOut = 0x0E;
 constexpr uint8_t kShiftIn = 0x0F;
 constexpr uint8_t kDel = 0x7F;
+constexpr uint8_t kLf = 0x0A;
+constexpr uint8_t kCr = 0x0D;
 constexpr uint8_t kSpace = 0x20;
 
 // BIOS video calls the sequences stand for (AH in the high byte of AX).
@@ -355,6 +357,9 @@ void control(Vt& v, Grid& g, uint8_t b) {
         return;
     }
     utf8_flush(v, g);
+    // A line feed written alone gets the carriage return before it that DOS's text mode
+    // writes for a program's line end.
+    if (b == kLf && !v.last_cr) new29(g, kCr);
     new29(g, b);
 }
 
@@ -480,6 +485,7 @@ size_t vt_feed(Vt& v, Grid& g, const uint8_t* p, size_t n) {
             esc_dispatch(v, g, b);
             break;
         }
+        v.last_cr = b == kCr && v.state == VtState::Ground;
         if (g.dosflag) return i + 1;
     }
     return n;

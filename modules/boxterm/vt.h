@@ -1,6 +1,7 @@
 // The DOS window's reading of a program's terminal output: a small state machine that turns
 // the bytes a program writes (UTF-8 text, control bytes, escape sequences) into the console
-// calls a DOS program would make. Text goes through new29 as code page 437 bytes; a sequence
+// calls a DOS program would make. Text goes through new29 as code page 437 bytes, a line feed
+// written alone with the carriage return DOS's text mode puts before it; a sequence
 // stands for the BIOS video call it means and goes through new10 (cursor moves as a cursor
 // set, a position report as a cursor read, screen clears as the scroll service, a request for
 // another screen as a mode set); colours set the grid's attribute. No I/O: answers a terminal
@@ -46,6 +47,7 @@ struct Vt {
     uint8_t utf8_n, utf8_need;    // a UTF-8 character cut between two reads
     uint8_t app_cursor;           // the program asked for application cursor keys (Esc [ ? 1 h)
     uint8_t saved_row, saved_col; // the cursor kept by Esc 7 or Esc [ s
+    uint8_t last_cr;              // the byte before was a carriage return
     char reply[kVtReplyBytes];    // answers owed to the program
     size_t reply_n;
 };

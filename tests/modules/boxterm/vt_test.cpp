@@ -43,6 +43,18 @@ struct VtTest : ::testing::Test {
     }
 };
 
+TEST_F(VtTest, ALineFeedAloneGetsTheCarriageReturnOfDosTextMode) {
+    feed("ab\ncd\r\nef\rg");
+    EXPECT_EQ(row(0, 2), "ab");
+    EXPECT_EQ(row(1, 2), "cd");
+    EXPECT_EQ(row(2, 2), "ef");
+    EXPECT_EQ(row(3, 3), "  g"); // a carriage return alone is the next row, as DOS's CR is
+    feed("\r");
+    feed("\n"); // cut between two reads, still one line end
+    EXPECT_EQ(g.ycur, 4);
+    EXPECT_EQ(g.xcur, 0);
+}
+
 struct CursorCase {
     const char* out;
     int16_t col, row;

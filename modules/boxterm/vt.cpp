@@ -281,6 +281,7 @@ void esc_dispatch(Vt& v, Grid& g, uint8_t b) {
     case '_':
         v.state = VtState::Str;
         v.str_kind = b;
+        v.str_n = 0;
         return;
     case '7':
         cursor_read(g, row, col);
@@ -461,7 +462,7 @@ size_t vt_feed(Vt& v, Grid& g, const uint8_t* p, size_t n) {
                 str_end(v, g);
             } else if (b == kEsc) {
                 v.state = VtState::StrEsc;
-            } else if (b == kCan || b == kSub) {
+            } else if (b == kCan || b == kSub || ++v.str_n > kVtStrMaxBytes) {
                 v.state = VtState::Ground;
             } else {
                 hold(v, b);

@@ -19,6 +19,8 @@ constexpr int kVtMaxParams = 16;      // parameters kept of one sequence; more a
 constexpr int kVtMaxParam = 9999;     // a parameter's value is held here at most
 constexpr size_t kVtSeqBytes = 64;    // bytes of one sequence kept (a longer one is dropped)
 constexpr size_t kVtReplyBytes = 128; // answers waiting to be sent to the program
+// A string (a title) longer than this was never one: what follows is text again.
+constexpr uint32_t kVtStrMaxBytes = 4096;
 constexpr size_t kUtf8MaxBytes = 4;
 
 enum class VtState : uint8_t {
@@ -48,6 +50,7 @@ struct Vt {
     uint8_t app_cursor;           // the program asked for application cursor keys (Esc [ ? 1 h)
     uint8_t saved_row, saved_col; // the cursor kept by Esc 7 or Esc [ s
     uint8_t last_cr;              // the byte before was a carriage return
+    uint32_t str_n;               // bytes of the string being read
     char reply[kVtReplyBytes];    // answers owed to the program
     size_t reply_n;
 };

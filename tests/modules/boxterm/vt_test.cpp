@@ -244,9 +244,14 @@ TEST_F(VtTest, OverlongSequencesAndStringsAreBounded) {
     for (int i = 0; i < 5000; ++i) params += "123456;";
     feed(params + "Hx");
     EXPECT_EQ(grid_code_at(g, 0, 0), 'x'); // too long: dropped, not run
-    std::string title = "\x1b]0;" + std::string(100000, 'T') + "\x07y";
+    std::string title = "\x1b]0;" + std::string(kVtStrMaxBytes - 4, 'T') + "\x07y";
     feed(title);
     EXPECT_EQ(grid_code_at(g, 1, 0), 'y');
+    // A string that never ends holds the window no longer than the bound: text comes back.
+    feed("\x1b[H\x1b]0;" + std::string(kVtStrMaxBytes + 100, 'T') + "z");
+    EXPECT_EQ(grid_code_at(g, 0, 0), 'T');
+    EXPECT_EQ(g.ycur, 1);
+    EXPECT_EQ(grid_code_at(g, 21, 1), 'z'); // 101 of the T's after the bound, then z
     feed("\x1b[99999999999;99999999999H");
     EXPECT_EQ(g.xcur, kCols - 1);
     EXPECT_EQ(g.ycur, kRows - 1);

@@ -3,7 +3,7 @@
 // machine's console (term_open/term_pump into the board's text screen) and on a bare pty whose
 // output is read and thrown away, in the same run (counters console_MBps, bare_MBps and
 // vs_bare, the window's speed over the bare pty's).
-#include "machine/terminal.h"
+#include "bench/pty_runs.h"
 #include "modules/boxterm/screen.h"
 #include "pc/board.h"
 #include "pc/clock.h"
@@ -30,9 +30,11 @@
 namespace {
 
 namespace fs = std::filesystem;
+using benchpty::elapsed_s;
+using benchpty::run_bare;
+using benchpty::run_console;
 
 constexpr long kOutputBytes = 1000000;
-constexpr int kPumpWaitMs = 5;
 constexpr double kBytesPerMB = 1e6;
 constexpr int kWatchStepUs = 200;
 // A point of the status line's text that "Fes click a la X" inks and the start's text leaves
@@ -44,10 +46,6 @@ const std::string kWideScript =
     "head -c " + std::to_string(kOutputBytes) + " /dev/zero | tr '\\0' x";
 const std::string kLinesScript =
     "yes " + std::string(78, 'y') + " | head -c " + std::to_string(kOutputBytes);
-
-double elapsed_s(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 uint64_t status_sum() {
     uint64_t s = 0;
@@ -90,56 +88,6 @@ double run_window(const fs::path& drive, const std::string& script) {
     pc::event_queue_in(50, ev);
     shell.join();
     return code == 0 ? s : -1;
-}
-
-double run_console(const std::string& script) {
-    char sh[] = "/bin/sh", c[] = "-c";
-    std::string body = script;
-    char* argv[] = {sh, c, body.data(), nullptr};
-    machine::Terminal t;
-    const auto start = std::chrono::steady_clock::now();
-    if (!machine::term_open(t, "/bin/sh", argv)) return -1;
-    while (machine::term_pump(t, kPumpWaitMs)) {
-    }
-    const double s = elapsed_s(start);
-    machine::term_close(t);
-    return s;
-}
-
-double run_bare(const std::string& script) {
-    const auto start = std::chrono::steady_clock::now();
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return -1;
-    winsize ws{};
-    ws.ws_row = pc::kTextRows;
-    ws.ws_col = pc::kTextCols;
-    ioctl(master, TIOCSWINSZ, &ws);
-    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave < 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        ioctl(slave, TIOCSCTTY, 0);
-        dup2(slave, 0);
-        dup2(slave, 1);
-        dup2(slave, 2);
-        execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    char buf[16 * 1024];
-    bool ended = false;
-    for (;;) {
-        pollfd p{master, POLLIN, 0};
-        poll(&p, 1, kPumpWaitMs);
-        while (read(master, buf, sizeof buf) > 0) benchmark::DoNotOptimize(buf[0]);
-        if (ended) break;
-        ended = waitpid(pid, nullptr, WNOHANG) == pid;
-    }
-    const double s = elapsed_s(start);
-    close(slave);
-    close(master);
-    return s;
 }
 
 void measure(benchmark::State& state, const std::string& script) {

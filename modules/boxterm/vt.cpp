@@ -412,79 +412,67 @@ void vt_init(Vt& v) {
 size_t vt_feed(Vt& v, Grid& g, const uint8_t* p, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         const uint8_t b = p[i];
-        switch (v.state) {
-        case VtState::Ground:
-            if (b == kDel) break;
-            if (b < kSpace) {
-                control(v, g, b);
+        const bool in_string = v.state == VtState::Str || v.state == VtState::StrEsc;
+        if (b < kSpace && !in_string) {
+            control(v, g, b);
+        } else {
+            switch (v.state) {
+            case VtState::Ground:
+                if (b != kDel) text_byte(v, g, b);
                 break;
-            }
-            text_byte(v, g, b);
-            break;
-        case VtState::Esc:
-            if (b < kSpace) {
-                control(v, g, b);
+            case VtState::Esc:
+                hold(v, b);
+                esc_dispatch(v, g, b);
                 break;
-            }
-            hold(v, b);
-            esc_dispatch(v, g, b);
-            break;
-        case VtState::EscInter:
-            if (b < kSpace) {
-                control(v, g, b);
+            case VtState::EscInter:
+                hold(v, b);
+                if (!is_intermediate(b)) v.state = VtState::Ground;
                 break;
-            }
-            hold(v, b);
-            if (!is_intermediate(b)) v.state = VtState::Ground;
-            break;
-        case VtState::Csi:
-        case VtState::CsiIgnore:
-            if (b < kSpace) {
-                control(v, g, b);
+            case VtState::Csi:
+            case VtState::CsiIgnore:
+                if (b >= 0x80) { // text inside a sequence: the sequence was cut off
+                    v.state = VtState::Ground;
+                    text_byte(v, g, b);
+                    break;
+                }
+                hold(v, b);
+                if (v.seq_cut && v.state == VtState::Csi) v.state = VtState::CsiIgnore;
+                if (v.state == VtState::CsiIgnore) {
+                    if (is_final(b)) v.state = VtState::Ground;
+                    break;
+                }
+                csi_byte(v, g, b);
                 break;
-            }
-            if (b >= 0x80) { // text inside a sequence: the sequence was cut off
+            case VtState::Str:
+                if (b == kBel) {
+                    hold(v, b);
+                    str_end(v, g);
+                } else if (b == kEsc) {
+                    v.state = VtState::StrEsc;
+                } else if (b == kCan || b == kSub || ++v.str_n > kVtStrMaxBytes) {
+                    v.state = VtState::Ground;
+                } else {
+                    hold(v, b);
+                }
+                break;
+            case VtState::StrEsc:
+                if (b == '\\') {
+                    hold(v, kEsc);
+                    hold(v, b);
+                    str_end(v, g);
+                    break;
+                }
+                // Esc and another byte: the string ends there and a new sequence begins.
                 v.state = VtState::Ground;
-                text_byte(v, g, b);
-                break;
-            }
-            hold(v, b);
-            if (v.seq_cut && v.state == VtState::Csi) v.state = VtState::CsiIgnore;
-            if (v.state == VtState::CsiIgnore) {
-                if (is_final(b)) v.state = VtState::Ground;
-                break;
-            }
-            csi_byte(v, g, b);
-            break;
-        case VtState::Str:
-            if (b == kBel) {
+                start_seq(v);
+                if (b < kSpace) {
+                    control(v, g, b);
+                    break;
+                }
                 hold(v, b);
-                str_end(v, g);
-            } else if (b == kEsc) {
-                v.state = VtState::StrEsc;
-            } else if (b == kCan || b == kSub || ++v.str_n > kVtStrMaxBytes) {
-                v.state = VtState::Ground;
-            } else {
-                hold(v, b);
-            }
-            break;
-        case VtState::StrEsc:
-            if (b == '\\') {
-                hold(v, kEsc);
-                hold(v, b);
-                str_end(v, g);
+                esc_dispatch(v, g, b);
                 break;
             }
-            // Esc and another byte: the string ends there and a new sequence begins.
-            v.state = VtState::Ground;
-            start_seq(v);
-            if (b < kSpace) {
-                control(v, g, b);
-                break;
-            }
-            hold(v, b);
-            esc_dispatch(v, g, b);
-            break;
         }
         v.last_cr = b == kCr && v.state == VtState::Ground;
         if (g.dosflag) return i + 1;

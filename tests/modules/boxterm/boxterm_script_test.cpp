@@ -87,7 +87,8 @@ TEST(BoxtermScript, WholeScreenProgramsGiveUpAndTheDesktopComesBack) {
     const pc::Picture full = kRun.snap("fullscr"); // the text screen: 80x25 cells of 8x16
     EXPECT_EQ(full.width_px, 640);
     EXPECT_EQ(full.height_px, 400);
-    for (const char* back : {"fullscr_back", "edit_back"}) {
+    EXPECT_EQ(kRun.snap("less").height_px, 400);
+    for (const char* back : {"less_back", "fullscr_back", "edit_back"}) {
         const pc::Picture p = kRun.snap(back);
         EXPECT_NE(at(p, kTitleX, kTitleY), kTitleBar) << back;
         EXPECT_EQ(at(p, kDeskX, kDeskY), kDesk) << back;

@@ -132,6 +132,38 @@ TEST_F(WindowTest, AProgramAskingForTheFullScreenEndsTheWindowWithoutAClick) {
     EXPECT_EQ(at(kX0 + 1, kY0 + 1), 0) << "graphics mode again, cleared";
 }
 
+TEST_F(WindowTest, CtrlCIsAnInterruptToTheProgramsGroup) {
+    program("WAIT.EXE", "trap 'echo got INT; exit 3' INT\necho ready\n"
+                        "while :; do sleep 0.05; done");
+    params("C:\\WAIT.EXE");
+    start_clock();
+    queue_key(300, 0x2E03); // Ctrl+C from the BIOS keyboard
+    queue_click(1500, kCloseX, kCloseY);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(inked_cells(0), 5); // "ready"
+    EXPECT_EQ(inked_cells(1), 9); // "^Cgot INT": the terminal echoes the key, as terminals do
+}
+
+TEST_F(WindowTest, ClosingTheWindowEndsAProgramThatIgnoresTheGentleSignals) {
+    program("STUBBORN.EXE", "trap '' HUP TERM\necho $$ > PID.TXT\necho stubborn\n"
+                            "while :; do sleep 0.05; done");
+    params("C:\\STUBBORN.EXE");
+    start_clock();
+    queue_click(500, kCloseX, kCloseY);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(inked_cells(0), 8);
+    int pid = 0;
+    std::ifstream("PID.TXT") >> pid;
+    ASSERT_GT(pid, 0);
+    // Gone, or a zombie that nobody has reaped yet: not running.
+    std::string stat;
+    std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/stat"), stat);
+    const size_t paren = stat.rfind(')');
+    if (paren != std::string::npos) {
+        EXPECT_EQ(stat.substr(paren + 2, 1), "Z") << stat;
+    }
+}
+
 TEST_F(WindowTest, NoMemoryForTheGridIsExitCode7) {
     void* taken = pc::farmalloc(pc::farcoreleft() - pc::kExecMinFreeBytes - 16);
     ASSERT_NE(taken, nullptr);

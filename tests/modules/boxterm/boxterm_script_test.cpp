@@ -107,6 +107,31 @@ TEST(BoxtermScript, AnEndlessProgramScrollsAndEndsWithTheWindow) {
     EXPECT_EQ(at(closed, kDeskX, kDeskY), kDesk);
 }
 
+TEST(BoxtermScript, TheCursorLineFollowsThePrompt) {
+    // "C:\\>" and the cursor after it: a 7-pixel line on row 7 of cell (4, 0).
+    const pc::Picture prompt = kRun.snap("prompt");
+    for (int x = 0; x < 7; ++x) EXPECT_EQ(at(prompt, kX0 + 4 * kCellW + x, kY0 + 7), kGridText);
+    EXPECT_EQ(at(prompt, kX0 + 4 * kCellW, kY0 + 6), kGridBack);
+    EXPECT_EQ(at(prompt, kX0 + 4 * kCellW, kY0 + 8), kGridBack);
+}
+
+TEST(BoxtermScript, ColoursAreTheCellsOwn) {
+    // The chart: row 1 + bg, columns 3 fg .. 3 fg + 1 hold "BF" in text colour fg on bg.
+    const pc::Picture p = kRun.snap("colours");
+    for (int bg = 0; bg < 8; ++bg) {
+        for (int fg = 0; fg < 16; ++fg) {
+            const int x = kX0 + 3 * fg * kCellW, y = kY0 + (1 + bg) * kCellH;
+            EXPECT_EQ(at(p, x, y + kCellH - 1), bg) << bg << " " << fg; // a cell's last row
+            int ink = 0;
+            for (int dy = 0; dy < 8; ++dy)
+                for (int dx = 0; dx < 2 * kCellW; ++dx) ink += at(p, x + dx, y + dy) == fg;
+            if (fg != bg) {
+                EXPECT_GT(ink, 4) << bg << " " << fg;
+            }
+        }
+    }
+}
+
 TEST(BoxtermScript, ProgramsEndedBySignalsAreSaidOnTheStatusLine) {
     const pc::Picture sleepy = kRun.snap("sleepy");
     const pc::Picture signal = kRun.snap("signal");

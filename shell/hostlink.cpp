@@ -39,7 +39,7 @@ constexpr int kMenuDyPx = -45;
 constexpr int16_t kMenuWidthPx = 150;
 constexpr int kMenuHeightPx = 45;
 constexpr int16_t kMenuEntries = 2;
-constexpr const char* kEntries[kMenuEntries] = {"Host desktop", "Host menu"};
+constexpr const char* kEntries[kMenuEntries] = {"Desktop launcher", "Menu launcher"};
 constexpr const char* kEntryHelps[kMenuEntries] = {"A launcher on the host's desktop",
                                                    "A launcher in the host's menu"};
 
@@ -152,6 +152,7 @@ int16_t sendhost(int16_t n) {
     if (desk->x2 <= x + kMenuWidthPx) x = desk->x2 - kMenuWidthPx;
     if (desk->y1 >= y) y = desk->y1;
     if (desk->y2 <= y + kMenuHeightPx) y = desk->y2 - kMenuHeightPx;
+    helpmsg("A launcher for the host");
     mb = 0;
     const int16_t place = popmenu(static_cast<int16_t>(x), static_cast<int16_t>(y), kEntries,
                                   kEntryHelps, kMenuWidthPx, kMenuEntries);

@@ -106,6 +106,8 @@ int16_t objfind(const char* want, OBJPLACE* p) {
             }
         }
     }
+    // The active folder's objects and status-bar panels back, as they were before the walk.
+    if (remembered) folder_load_quiet(remembered);
     active = remembered;
     return found;
 }

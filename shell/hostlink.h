@@ -20,8 +20,8 @@ struct OBJPLACE {
 
 // Looks for the object whose pth is want (without regard to case; a folder object also by the
 // folder file it names), the desktop first and then the folders reached from it, breadth
-// first, each once: 0 with the first one found in p, or -1. obj then holds that folder's
-// objects (or the last one read) and active is as it was.
+// first, each once: 0 with the first one found in p, or -1. active, its objects in obj and the
+// status bar's panels are as they were; no folder file is made.
 int16_t objfind(const char* want, OBJPLACE* p);
 // At start-up: when the machine names an object (kLaunchEnvName), forgets the name and opens
 // or launches that object as a double click does, its folder's window opened first when it

@@ -35,6 +35,7 @@ constexpr size_t kLaunchMaxBytes = 127;
 void reset_hardware(BootKind kind) {
     pc::Board& b = pc::board();
     b.restart = 0;
+    b.host_ask.state = pc::kHostAskNone; // its asker was ended with the session
     if (kind == BootKind::Cold) b.reset_flag = 0;
     std::memset(&b.kbd, 0, sizeof b.kbd);
     std::memset(&b.con_in, 0, sizeof b.con_in);

@@ -77,6 +77,8 @@ int16_t host_launcher(const HostLauncher& l, char* answer, size_t size) {
 
 bool host_request(HostLauncher& l) {
     Board& b = board();
+    // Looked at on every pass of the machine's loop: the lock only when something waits.
+    if (b.host_ask.state.load(std::memory_order_acquire) != kHostAskWaiting) return false;
     detail::BoardLock lock(b);
     HostAsk& a = b.host_ask;
     if (a.state != kHostAskWaiting) return false;

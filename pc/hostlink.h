@@ -4,6 +4,7 @@
 // The board carries one request at a time; the asker waits a bounded wall time for the answer.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -34,7 +35,7 @@ struct HostLauncher {
 
 // The request block of the board.
 struct HostAsk {
-    uint8_t state; // kHostAsk*: what the block holds
+    std::atomic<uint8_t> state; // kHostAsk*: what the block holds; changed under the lock
     HostLauncher launcher;
     int16_t result;                    // 0 written, -1 not
     char answer[kLauncherAnswerBytes]; // the file written (no directory), or why not

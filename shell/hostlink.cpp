@@ -32,6 +32,7 @@ constexpr int kAskedBytes = kObjPthBytes + 1;
 
 constexpr const char* kNotFoundText = "I can't find this object";
 constexpr const char* kTooLongText = "Its path is too long";
+constexpr const char* kNotWrittenText = "I can't write the launcher";
 
 // The menu of Ctrl+L, right of the icon and above it, kept inside the desktop.
 constexpr int kMenuDxPx = 32;
@@ -148,7 +149,13 @@ int16_t autolaunch() {
 int16_t sendhost(int16_t n) {
     if (!obj || !active || !desk || n < 0 || n >= nobj || n >= kMaxObjects) return -1;
     elog(">HostLauncher");
-    const OBJECTE o = obj[n];
+    OBJECTE o = obj[n];
+    shell::end_fields(o);
+    // The wastebasket's objects are deleted ones: no start-up finds them there.
+    if (waste_is(active->file)) {
+        missatge(kNotWrittenText, "Its object is in the wastebasket", kOk, nullptr);
+        return -1;
+    }
     int x = active->x1 + o.x + kMenuDxPx;
     int y = active->y1 + o.y + kMenuDyPx;
     if (desk->x2 <= x + kMenuWidthPx) x = desk->x2 - kMenuWidthPx;
@@ -170,6 +177,6 @@ int16_t sendhost(int16_t n) {
     std::memcpy(l.icon, o.dat, sizeof l.icon);
     char answer[pc::kLauncherAnswerBytes];
     const int16_t r = pc::host_launcher(l, answer, sizeof answer);
-    missatge(r == 0 ? "Launcher written" : "I can't write the launcher", answer, kOk, nullptr);
+    missatge(r == 0 ? "Launcher written" : kNotWrittenText, answer, kOk, nullptr);
     return r == 0 ? 0 : -1;
 }

@@ -14,6 +14,7 @@
 #include "shell/globals.h"
 #include "shell/launch.h"
 #include "shell/shutdown.h"
+#include "shell/wastebasket.h"
 #include "tests/shell/desk_fixture.h"
 #include "tests/shell/launch_fixture.h"
 
@@ -194,6 +195,17 @@ TEST_F(HostlinkTest, CtrlLWithoutAMachineSaysSo) {
     EXPECT_EQ(pc::events_pending(), 0u) << "the box came and was answered";
     EXPECT_EQ(sendhost(-1), -1);
     EXPECT_EQ(sendhost(nobj), -1);
+}
+
+TEST_F(HostlinkTest, CtrlLInTheWastebasketIsRefused) {
+    shelltest::write_folder(kWasteFile, 100, 100, 400, 300, {program("C:\\X\\OLD.EXE")});
+    FOLDER* const w = push_node(kWasteFile, kWasteTitle, 100, 100, 400, 300);
+    ASSERT_EQ(loadfolder(w), 0);
+    drwdesktop(desk);
+    start_clock();
+    answer({{"I can't write the launcher", "Its object is in the wastebasket", kOk, nullptr, 1}});
+    EXPECT_EQ(sendhost(0), -1);
+    EXPECT_EQ(pc::events_pending(), 0u) << "the box came at once, with no menu";
 }
 
 } // namespace

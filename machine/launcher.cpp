@@ -2,6 +2,8 @@
 // the icon's PNG, and serving the shell's request.
 #include "machine/launcher.h"
 
+#include "machine/internal.h"
+
 #include "pc/console.h"
 #include "pc/snapshot.h"
 
@@ -27,7 +29,6 @@ constexpr size_t kSlugMaxChars = 40; // the readable part of a launcher's file n
 constexpr uint32_t kFnvBasis = 2166136261u;
 constexpr uint32_t kFnvPrime = 16777619u;
 constexpr mode_t kEntryMode = 0755; // desktops run only entries marked executable
-constexpr mode_t kDirMode = 0755;
 constexpr size_t kExePathBytes = 4096;
 
 // The characters an Exec argument may not hold unquoted.
@@ -46,17 +47,6 @@ std::string xdg_dir(const char* name, const char* fallback) {
     if (v && v[0] == '/') return v;
     const std::string home = home_dir();
     return home.empty() ? "" : home + "/" + fallback;
-}
-
-// mkdir -p.
-bool make_dirs(const std::string& path) {
-    for (size_t i = 1; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '/') continue;
-        const std::string part = path.substr(0, i);
-        if (mkdir(part.c_str(), kDirMode) != 0 && errno != EEXIST) return false;
-    }
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool is_dir(const std::string& path) {

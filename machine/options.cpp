@@ -1,6 +1,8 @@
 // The command line of vpc.
 #include "machine/options.h"
 
+#include "machine/internal.h"
+
 #include "volpane_version.h"
 
 #include <cctype>
@@ -61,17 +63,6 @@ bool parse_kib(const char* text, uint32_t& kib, std::string& error) {
     }
     kib = static_cast<uint32_t>(v);
     return true;
-}
-
-// mkdir -p.
-bool make_dirs(const std::string& path) {
-    for (size_t i = 1; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '/') continue;
-        std::string part = path.substr(0, i);
-        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 } // namespace

@@ -140,7 +140,8 @@ int16_t autolaunch() {
     active = f;
     drwdesktop(desk); // the folder on top, its objects in obj
     if (p.n < nobj) {
-        execobj(p.n, 0);
+        // The press animation too when the icon is drawn (not behind "Etc...").
+        execobj(p.n, obj_fits(active, obj[p.n]) ? 1 : 0);
         drwdesktop(desk);
     }
     return 0;

@@ -24,8 +24,9 @@ struct OBJPLACE {
 // status bar's panels are as they were; no folder file is made.
 int16_t objfind(const char* want, OBJPLACE* p);
 // At start-up: when the machine names an object (kLaunchEnvName), forgets the name and opens
-// or launches that object as a double click does, its folder's window opened first when it
-// is not the desktop; an unknown or bad path gets a box and the desktop stays. 0.
+// or launches that object as a double click does (the press animation when its icon is
+// drawn), its folder's window opened first when it is not the desktop; an unknown or bad path gets
+// a box and the desktop stays. 0.
 int16_t autolaunch();
 // Ctrl+L on object n of the active folder: a menu (the host's desktop or its applications
 // menu), then the machine asked for the launcher and a box with its answer; the caller

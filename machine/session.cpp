@@ -3,6 +3,7 @@
 #include "machine/internal.h"
 
 #include "machine/boot.h"
+#include "machine/launcher.h"
 #include "machine/monitor.h"
 #include "machine/script.h"
 #include "machine/terminal.h"
@@ -211,6 +212,7 @@ int session_run(const Options& opt) {
             }
             break;
         }
+        launcher_serve(opt);
         if (opt.headless) keep_clipboard(opt, clip_seen);
         keep_pace(pace);
         watch_console(pace, term);

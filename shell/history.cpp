@@ -30,9 +30,6 @@ using shell::same_name;
 constexpr const char* kHistoryScratch = "VL9RH.TMP";
 constexpr int kHistoryFileBytes = kHistoryHeaderBytes + kHistoryEntries * kHistoryEntryBytes;
 
-// The shell's own program: a note of it is the shell leaving, not the launched program.
-constexpr const char* kShellProgram = "VOLPANE.EXE";
-
 // The DOS clock's epoch, 1980-01-01, in days since 1970-01-01.
 constexpr int64_t kDosEpochDay = 3652;
 constexpr uint32_t kSecondsPerDay = 86400;
@@ -141,13 +138,11 @@ int64_t days_of(int64_t y, unsigned m, unsigned d) {
     return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
-// True when the board's note n is of a program the batch loop ran after the launch of e:
-// made in e's boot, after e's launch, and not the shell itself leaving.
+// True when the board's note n is of a program that started after the launch of e, in the
+// same boot: the program the batch loop ran for it (or the last one of its batch file). The
+// note of the shell itself leaving is never taken, since the shell started before it launched.
 bool note_after(const RUNENTRY& e, const pc::LastRunInfo& n) {
-    if (n.seq == 0 || e.boot != pc::lastrun_boot() || n.seq <= e.seq || n.start_ms < e.start_ms)
-        return false;
-    const char* slash = std::strrchr(n.path, '\\');
-    return !same_name(slash ? slash + 1 : n.path, kShellProgram);
+    return n.seq != 0 && e.boot == pc::lastrun_boot() && n.seq > e.seq && n.start_ms >= e.start_ms;
 }
 
 // Completes entry e with note n: its code, and when it started and how long it ran on the

@@ -10,8 +10,8 @@
 //
 // Input: two little-endian 16-bit lengths (HISTORY.DAT, MAIN.GRP), then those parts in that
 // order, then SCREEN.BAK (the rest); its first byte also gives the window run's exit code.
+#include "fuzz/fuzz_desk.h"
 #include "fuzz/fuzz_drive.h"
-#include "fuzz/fuzz_fonts.h"
 
 #include "pc/arena.h"
 #include "shell/folder.h"
@@ -23,12 +23,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-
-// The boxes of the shell: answered at once, never waiting for a press.
-extern "C" int16_t __wrap__Z8missatgePKcS0_S0_S0_(const char*, const char*, const char*,
-                                                  const char*) {
-    return 1;
-}
 
 namespace {
 
@@ -95,11 +89,7 @@ void help_checked() {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzdrive::drive();
-    fuzzfonts::install();
-    obj = static_cast<OBJECTE*>(pc::farmalloc(kObjArrayBytes));
-    desk = static_cast<FOLDER*>(pc::farmalloc(sizeof(FOLDER)));
-    check(obj && desk, "no far memory for the shell's records");
+    fuzzdesk::init();
     return 0;
 }
 
@@ -113,13 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!p.screen.empty()) spill(d.c / kScreenFile, p.screen);
     const fuzzdrive::Watch w = fuzzdrive::watch_begin();
 
-    std::memset(desk, 0, sizeof *desk);
-    desk->x2 = kDeskX2;
-    desk->y2 = kDeskY2;
-    std::strcpy(desk->file, kDeskFile);
-    std::strcpy(desk->txt, kDeskTitle);
-    grp = active = desk;
-    nobj = 0;
+    fuzzdesk::desk_alone();
     std::memset(obj, 0, kObjArrayBytes);
     if (folder_load_quiet(desk) != 0) nobj = 0;
 

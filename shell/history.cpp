@@ -44,22 +44,10 @@ RUNS runs;                            // the history being worked on
 uint8_t hfile[kHistoryFileBytes];     // its file's bytes
 uint8_t screen[pc::kTextScreenBytes]; // a saved text screen read back
 
-// Reads a whole small file into buf: its byte count, or -1 when it will not open (missing);
-// *longer tells whether there was more than size.
-int32_t read_all(const char* name, uint8_t* buf, uint32_t size, bool* longer) {
-    const int fd = pc::dos_open(name, pc::OpenMode::Read, pc::FileMode::Binary);
-    if (fd < 0) return -1;
-    const uint32_t got = pc::dos_read_full(fd, buf, size);
-    uint8_t extra = 0;
-    *longer = got == size && pc::dos_read(fd, &extra, 1) == 1;
-    pc::dos_close(fd);
-    return static_cast<int32_t>(got);
-}
-
 // Reads HISTORY.DAT into runs; a missing one is empty, a corrupt one too (logged).
 void load() {
     bool longer = false;
-    const int32_t got = read_all(kHistoryFile, hfile, sizeof hfile, &longer);
+    const int32_t got = shell::read_small_file(kHistoryFile, hfile, sizeof hfile, &longer);
     runs.n = 0;
     if (got < 0) return;
     if (longer || history_parse(hfile, static_cast<size_t>(got), &runs) != 0) {
@@ -126,16 +114,6 @@ bool same_object(const RUNENTRY& e, const char* folder, int16_t pos, uint32_t h)
 void drop(int16_t i) {
     std::memmove(&runs.e[i], &runs.e[i + 1], (runs.n - i - 1) * sizeof(RUNENTRY));
     --runs.n;
-}
-
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
-int64_t days_of(int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
 }
 
 // True when the board's note n is of a program that started after the launch of e, in the
@@ -294,7 +272,7 @@ int16_t history_restart() {
     load();
     bool changed = false;
     bool longer = false;
-    const int32_t got = read_all(kScreenFile, screen, sizeof screen, &longer);
+    const int32_t got = shell::read_small_file(kScreenFile, screen, sizeof screen, &longer);
     const bool whole = got == static_cast<int32_t>(sizeof screen);
     const pc::LastRunInfo note = pc::lastrun_get();
     for (int16_t i = 0; i < runs.n; ++i) {
@@ -328,7 +306,7 @@ bool history_find(int16_t n, RUNENTRY* out) {
 uint32_t history_now_s() {
     pc::DosDateTime t{};
     pc::dos_getdatetime(t);
-    const int64_t days = days_of(t.year, t.month, t.day) - kDosEpochDay;
+    const int64_t days = pc::days_from_civil(t.year, t.month, t.day) - kDosEpochDay;
     const int64_t s = days * kSecondsPerDay + t.hour * 3600 + t.minute * 60 + t.second;
     return s < 0 ? 0 : static_cast<uint32_t>(s);
 }

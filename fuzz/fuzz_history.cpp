@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,15 +35,6 @@ constexpr int kParts = 2;
 constexpr int kLengthBytes = 2;
 constexpr size_t kHelpMaxBytes = 64;
 constexpr const char* kHelpStart = "last run: ";
-
-struct Parts {
-    std::string history, main_grp, screen;
-};
-
-Parts cut(const uint8_t* data, size_t size) {
-    auto v = fuzzdrive::cut_parts(data, size, kParts * kLengthBytes, 0, kParts);
-    return {std::move(v[0]), std::move(v[1]), std::move(v[2])};
-}
 
 // Parses history bytes: -1 (and nothing kept), or a history that holds what a file may hold.
 // Answers the parse's result.
@@ -96,7 +88,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzdrive::Drive& d = fuzzdrive::drive();
     fuzzdrive::clear_drive(d);
-    const Parts p = cut(data, size);
+    const std::vector<std::string> parts =
+        fuzzdrive::cut_parts(data, size, kParts * kLengthBytes, 0, kParts);
+    struct {
+        const std::string &history, &main_grp, &screen;
+    } p{parts[0], parts[1], parts[2]};
     const bool good = parse_checked(p.history) == 0;
     if (!p.history.empty()) spill(d.c / kHistoryFile, p.history);
     if (!p.main_grp.empty()) spill(d.c / kDeskFile, p.main_grp);

@@ -99,6 +99,9 @@ TEST(History, TheHelpLineToldTheSelectionsLastRun) {
         }
     }
     EXPECT_GT(ink, 50) << "the text itself compared";
+    // The whole text, with ", Ctrl+F5 its screen" after it, ends inside the panel.
+    for (int y = kHelpTextYPx; y < kHelpY2Px; ++y)
+        for (int x = kHelpX2Px - 12; x < kHelpX2Px; ++x) EXPECT_EQ(at(p, x, y), 7) << x << "," << y;
     // Before the launch the same selection told the keys instead.
     const pc::Picture before = kRun.snap("selected");
     int differ = 0;

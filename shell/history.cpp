@@ -32,9 +32,8 @@ constexpr int kHistoryFileBytes = kHistoryHeaderBytes + kHistoryEntries * kHisto
 
 // The DOS clock's epoch, 1980-01-01, in days since 1970-01-01.
 constexpr int64_t kDosEpochDay = 3652;
-constexpr uint32_t kSecondsPerDay = 86400;
 
-// The help line's time steps.
+// Spans of time, in seconds: the help line's steps.
 constexpr uint32_t kMinuteS = 60, kHourS = 3600, kDayS = 86400;
 
 constexpr const char* kLogBad = ">>History: HISTORY.DAT is corrupt, ignored";
@@ -307,7 +306,7 @@ uint32_t history_now_s() {
     pc::DosDateTime t{};
     pc::dos_getdatetime(t);
     const int64_t days = pc::days_from_civil(t.year, t.month, t.day) - kDosEpochDay;
-    const int64_t s = days * kSecondsPerDay + t.hour * 3600 + t.minute * 60 + t.second;
+    const int64_t s = days * kDayS + t.hour * kHourS + t.minute * kMinuteS + t.second;
     return s < 0 ? 0 : static_cast<uint32_t>(s);
 }
 

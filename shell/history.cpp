@@ -147,17 +147,14 @@ void span_text(uint32_t s, char* out, size_t size) {
         std::snprintf(out, size, "%u day%s", s / kDayS, s / kDayS == 1 ? "" : "s");
 }
 
-// The entry of object n of the active folder in runs (loaded first): its index, or -1. An
-// entry of the same folder and pth at another index counts when no other object of the
-// folder has that pth (the object moved: an object before it was deleted, or it was dragged).
-int16_t find(int16_t n) {
-    if (!active || !obj || n < 0 || n >= nobj || n >= kMaxObjects) return -1;
-    char pth[kObjPthBytes];
-    field_set(pth, obj[n].pth);
-    const uint32_t h = history_hash(pth);
-    load();
+// The entry in runs of the object at index pos of folder whose pth hashes to h: its index, or
+// -1. An entry of the same folder and pth at another index counts when folder is the active
+// one and no other of its objects has that pth (the object moved: an object before it was
+// deleted, or it was dragged).
+int16_t match(const char* folder, int16_t pos, uint32_t h) {
     for (int16_t i = runs.n - 1; i >= 0; --i)
-        if (same_object(runs.e[i], active->file, n, h)) return i;
+        if (same_object(runs.e[i], folder, pos, h)) return i;
+    if (!active || !obj || !same_name(folder, active->file)) return -1;
     int same = 0;
     for (int16_t k = 0; k < nobj && k < kMaxObjects; ++k) {
         char other[kObjPthBytes];
@@ -166,8 +163,17 @@ int16_t find(int16_t n) {
     }
     if (same != 1) return -1;
     for (int16_t i = runs.n - 1; i >= 0; --i)
-        if (runs.e[i].hash == h && same_name(runs.e[i].folder, active->file)) return i;
+        if (runs.e[i].hash == h && same_name(runs.e[i].folder, folder)) return i;
     return -1;
+}
+
+// The entry of object n of the active folder in runs (loaded first): its index, or -1.
+int16_t find(int16_t n) {
+    if (!active || !obj || n < 0 || n >= nobj || n >= kMaxObjects) return -1;
+    char pth[kObjPthBytes];
+    field_set(pth, obj[n].pth);
+    load();
+    return match(active->file, n, history_hash(pth));
 }
 
 } // namespace
@@ -227,8 +233,8 @@ int16_t history_begin(const char* folder, int16_t pos, const OBJECTE& o, uint8_t
     field_set(pth, o.pth);
     const uint32_t h = history_hash(pth);
     load();
-    for (int16_t i = runs.n - 1; i >= 0; --i)
-        if (same_object(runs.e[i], folder, pos, h)) drop(i);
+    // The object's older entry goes: one entry an object.
+    for (int16_t old = match(folder, pos, h); old >= 0; old = match(folder, pos, h)) drop(old);
     if (runs.n >= kHistoryEntries) drop(0); // the oldest goes
     RUNENTRY& e = runs.e[runs.n++];
     std::memset(&e, 0, sizeof e);

@@ -141,6 +141,11 @@ TEST_F(HistoryTest, AWindowRunIsKeptAndFoundByItsFolderIndexAndPath) {
     put_objects({program("C:\\B.EXE"), program("C:\\A.EXE", "", 0, 120)});
     EXPECT_EQ(entry(0).code, 3);
     EXPECT_FALSE(history_find(1, &none));
+    // Its next run replaces that entry: one entry an object.
+    ASSERT_EQ(history_begin(kDeskFile, 0, obj[0], kRunWindow), 0);
+    ASSERT_EQ(history_end(6, nullptr), 0);
+    EXPECT_EQ(on_disk().n, 1);
+    EXPECT_EQ(entry(0).code, 6);
 }
 
 TEST_F(HistoryTest, SixteenObjectsAreKeptTheOldestDroppedAndARunReplacesItsObjectsEntry) {

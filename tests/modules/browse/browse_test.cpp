@@ -8,7 +8,9 @@
 #include "pc/dosfile.h"
 #include "pc/drives.h"
 #include "pc/exec.h"
+#include "shell/message.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace browsetest {
@@ -43,6 +45,17 @@ TEST_F(BrowseTest, TheListShowsEveryKindWithItsMarkAndTheCloseButtonAnswersNothi
     EXPECT_TRUE(text_shows(kX0 + 25, kY0 + 40, "Fitxer", 40, 8, 7, bold));
     EXPECT_EQ(at(kX0 + 20, kY0 + 14), 1);
     EXPECT_EQ(at(kX0 + 25 + 100, kY0 + 50 + 14), 15);
+}
+
+TEST_F(BrowseTest, ASelectedAliasShowsItsHostNameInTheHelpLine) {
+    param_in({kWork});
+    row(3); // ANNUAL~1.TXT
+    close();
+    EXPECT_EQ(run(), kExitClosedCode);
+    const std::vector<uint8_t> got(pc::video_plane(), pc::video_plane() + 640 * 480);
+    helpmsg("ANNUAL~1.TXT: Annual report.txt");
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), pc::video_plane()));
+    expect_rows(kWorkLines, 3);
 }
 
 TEST_F(BrowseTest, PickedThroughADirectoryAndBackUp) {

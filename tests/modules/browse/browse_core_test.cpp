@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -329,6 +330,21 @@ TEST_F(BrowseCoreTest, TheHelpLineShowsTheHostNameOfASelectedAlias) {
         SCOPED_TRACE(c.entry);
         browse::show_help(static_cast<int16_t>(c.entry));
         EXPECT_TRUE(help_shows(c.help));
+    }
+}
+
+TEST_F(BrowseCoreTest, OurQuickListFitsItsLinesWhole) {
+    ASSERT_EQ(pc::dos_chdir("\\"), 0);
+    fs::copy_file(fs::path(VOLPANE_DATA_DIR) / "BROWSE.APP", "BROWSE.APP");
+    const std::string text = shelltest::read_text("BROWSE.APP");
+    browse::getapps();
+    EXPECT_EQ(bw.noapp, std::count(text.begin(), text.end(), '\n') + 1) << "the last, empty";
+    EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1) << "DOS text";
+    for (int i = 0; i + 1 < bw.noapp; ++i) {
+        const browse::DICENTRY& e = bw.dic[i];
+        EXPECT_GT(std::strlen(e.f), 0u);
+        EXPECT_LE(std::strlen(e.d), 32u) << e.d << ": the line shows it whole";
+        EXPECT_EQ(std::strpbrk(e.f, ":\\/"), nullptr) << e.f;
     }
 }
 

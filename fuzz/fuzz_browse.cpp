@@ -28,6 +28,7 @@ namespace {
 
 using browse::bw;
 using fuzzdrive::check;
+namespace fs = fuzzdrive::fs;
 
 constexpr size_t kHeadBytes = 1 + 2;
 constexpr size_t kLengthAt = 1;
@@ -54,7 +55,7 @@ std::array<uint8_t, browse::kTinyBytes> g_tiny;
 // The directory every list is built over: a program, a module, a text, a directory, and a
 // hidden file and directory.
 const char* const kEntries[] = {"EDIT.EXE", "TOOL.VLM", "A.TXT", ".hidden.txt"};
-const std::set<std::string> kDosNames = {"[drives]", "..",      "SUB",     "CACHE~1",
+const std::set<std::string> kDosNames = {"[drives]", "..",       "SUB",   "CACHE~1",
                                          "EDIT.EXE", "TOOL.VLM", "A.TXT", "HIDDEN~1.TXT"};
 
 template <size_t N>
@@ -63,13 +64,11 @@ bool ended(const char (&field)[N]) {
 }
 
 void check_list() {
-    check(bw.n >= 0 && bw.n <= browse::kMaxEntries, "more than 198 entries",
-          std::to_string(bw.n));
+    check(bw.n >= 0 && bw.n <= browse::kMaxEntries, "more than 198 entries", std::to_string(bw.n));
     for (int i = 0; i < bw.n; ++i) {
         const char* line = bw.desc[i];
         check(ended(bw.desc[i]) && ended(bw.file[i]), "a line or a name not ended", line);
-        check(kDosNames.count(bw.file[i]) == 1, "an entry the directory does not hold",
-              bw.file[i]);
+        check(kDosNames.count(bw.file[i]) == 1, "an entry the directory does not hold", bw.file[i]);
         if (std::strcmp(bw.file[i], "[drives]") == 0) continue;
         const unsigned char mark = static_cast<unsigned char>(line[0]);
         check((mark >= 0x91 && mark <= 0x94) || mark == '!', "an unknown mark", line);
@@ -124,14 +123,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pc::FnParts p;
         check(!(pc::dos_fnsplit(bw.atrib, &p) & (pc::kFnDrive | pc::kFnDirectory)),
               "a pattern with a place", bw.atrib);
-        check(bw.x0 >= 0 && bw.x0 <= 339 && bw.y0 >= 0 && bw.y0 <= 209, "the window off the screen");
+        check(bw.x0 >= 0 && bw.x0 <= 339 && bw.y0 >= 0 && bw.y0 <= 209,
+              "the window off the screen");
         browse::getapps();
         check(bw.noapp >= 0 && bw.noapp <= browse::kMaxEntries, "more than 198 quick-list lines");
         check((flags & kNoApps) == 0 || bw.noapp == 0, "a quick list without its file");
         for (int i = 0; i < browse::kTableSlots; ++i) {
             check(ended(bw.dic[i].f) && ended(bw.dic[i].d), "a quick-list field not ended");
             if (i >= bw.noapp)
-                check(bw.dic[i].f[0] == 0 && bw.dic[i].d[0] == 0, "a quick-list line past the count");
+                check(bw.dic[i].f[0] == 0 && bw.dic[i].d[0] == 0,
+                      "a quick-list line past the count");
         }
         check(pc::dos_chdir("W") == 0, "chdir");
         bw.cfg = browse::flags_of("ADPs");

@@ -79,11 +79,7 @@ void allocate() {
 // The directory "PARAM.IN" asks for, with its drive: both or neither.
 void go_to(const char* dir) {
     if (!dir[0]) return;
-    if (dir[1] == ':') {
-        char letter = dir[0];
-        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-        if (letter < 'A' || letter > 'Z' || pc::dos_setdrive(letter - 'A') != 0) return;
-    }
+    if (dir[1] == ':' && !select_letter(dir[0])) return;
     if (pc::dos_chdir(dir) != 0) pc::dos_setdrive(bw.start_drive);
 }
 

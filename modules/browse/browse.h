@@ -119,7 +119,9 @@ void canvidrive();
 // True when the floppy drive (0 = A:) has a disk that answers.
 bool chkdrv(int drive);
 
-// typed.cpp: applies the text of the file-name box (a drive, a directory, a pattern; in
+// typed.cpp: makes the drive of a letter (either case) current: false when there is none.
+bool select_letter(char letter);
+// Applies the text of the file-name box (a drive, a directory, a pattern; in
 // save-as mode a name, after the confirmation).
 void chgdir();
 

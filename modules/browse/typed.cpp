@@ -31,11 +31,7 @@ constexpr int kLeftAlone = 1;
 // were reached, else false with the drive and directory as they were.
 bool go(const pc::FnParts& p, int16_t f) {
     const int was = pc::dos_getdrive();
-    if (f & pc::kFnDrive) {
-        char letter = p.drive[0];
-        if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-        if (letter < 'A' || letter > 'Z' || pc::dos_setdrive(letter - 'A') != 0) return false;
-    }
+    if ((f & pc::kFnDrive) && !select_letter(p.drive[0])) return false;
     if (f & pc::kFnDirectory) {
         char dir[pc::kFnDirBytes];
         put_text(dir, sizeof dir, p.dir);
@@ -72,6 +68,11 @@ bool confirm() {
 }
 
 } // namespace
+
+bool select_letter(char letter) {
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    return letter >= 'A' && letter <= 'Z' && pc::dos_setdrive(letter - 'A') == 0;
+}
 
 void chgdir() {
     pc::FnParts p;

@@ -34,7 +34,6 @@ static_assert(kBound.size() == 38, "the chooser binds 38 entries");
 constexpr const char* kTinyFontFile = "tiny.fnt";
 constexpr const char* kQuickList = "Llista r\x85pida";
 constexpr const char* kFileLabel = "Fitxer";
-constexpr const char* kAllFiles = "*.*";
 
 // The window and its parts, from its corner.
 constexpr int kWinWidthPx = 300, kWinHeightPx = 250, kWinColours = 0x1F;

@@ -47,6 +47,10 @@ struct FLAGS {
     int16_t sav; // save-as mode
 };
 
+// The pattern of every file, and the button state of the left button alone.
+constexpr const char* kAllFiles = "*.*";
+constexpr int kLeftAlone = 1;
+
 // Marks of the list lines (characters of the small font drawn as small pictures).
 constexpr char kMarkDir = '\x91';
 constexpr char kMarkProgram = '\x92';

@@ -15,7 +15,6 @@ constexpr int kDrives = 26;
 constexpr int kRemovable = 0;
 constexpr int kFloppyTries = 4;
 constexpr uint16_t kVerifiedOne = 0x0001; // status 0, one sector verified
-constexpr int kLeftAlone = 1;
 constexpr const char* kDrivesShown = "Drives:";
 
 // The drive list's lines: the letter stands at a fixed place in each.

@@ -20,7 +20,6 @@ constexpr const char* kParamIn = "PARAM.IN";
 constexpr const char* kAppsFile = "BROWSE.APP";
 constexpr const char* kTitleNoFile = "Browse v4.0";
 constexpr const char* kTitleNoKey = "Browse 4.0";
-constexpr const char* kAllFiles = "*.*";
 constexpr const char* kDefaultFlags = "ADps";
 constexpr int16_t kDefaultX0 = 200, kDefaultY0 = 50;
 // The window is 300 x 250 and stays above the status bar.

@@ -23,7 +23,6 @@ namespace {
 
 constexpr const char* kDrivesLine = "[drives]";
 constexpr const char* kParentLine = "[Directori anterior]";
-constexpr const char* kAllFiles = "*.*";
 constexpr const char* kCutHelp = "List cut: only the first 198 entries are shown";
 constexpr uint8_t kAllAttribs = 0xFF;
 constexpr uint8_t kDirAttrib = 0x10;

@@ -18,14 +18,12 @@ namespace browse {
 
 namespace {
 
-constexpr const char* kAllFiles = "*.*";
 constexpr const char* kSaveAs = "Desar com...";
 constexpr const char* kYes = " Si ";
 constexpr const char* kNo = " No ";
 constexpr int kClientColour = 7, kHeadColour = 1, kNameColour = 0;
 constexpr int kTextDxPx = 50, kHeadDyPx = 80, kNameDyPx = 100, kButtonsDyPx = 120;
 constexpr int kNoDxPx = 140;
-constexpr int kLeftAlone = 1;
 
 // Goes to the drive and directory of p (those the flags f say are there): true when both
 // were reached, else false with the drive and directory as they were.

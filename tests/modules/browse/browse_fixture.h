@@ -116,8 +116,8 @@ class BrowseTest : public shelltest::LaunchDeskTest {
         return r;
     }
     static std::string param_out() { return shelltest::dos_file("PARAM.OUT"); }
-    static std::string answer(const std::string& file, const std::string& dir,
-                              const std::string& path) {
+    static std::string reply(const std::string& file, const std::string& dir,
+                             const std::string& path) {
         return "FILE=" + file + "\r\nDIR=" + dir + "\r\nPATH=" + path + "\r\n";
     }
     // True when row i of the list shows exactly line (blue on white) in the small font: the

@@ -65,7 +65,7 @@ TEST_F(BrowseTest, PickedThroughADirectoryAndBackUp) {
     open(2);
     open(2); // LETTER.TXT
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(param_out(), answer("LETTER.TXT", "C:\\WORK\\DOCS", "C:\\WORK\\DOCS\\LETTER.TXT"));
+    EXPECT_EQ(param_out(), reply("LETTER.TXT", "C:\\WORK\\DOCS", "C:\\WORK\\DOCS\\LETTER.TXT"));
     EXPECT_EQ(cwd(), "C:\\");
 }
 
@@ -98,7 +98,7 @@ TEST_F(BrowseTest, OnePressSelectsAndTheSecondPicks) {
         restart();
         c.presses();
         EXPECT_EQ(run(), 0);
-        EXPECT_EQ(param_out(), answer(c.file, "C:\\WORK", std::string("C:\\WORK\\") + c.file));
+        EXPECT_EQ(param_out(), reply(c.file, "C:\\WORK", std::string("C:\\WORK\\") + c.file));
     }
 }
 
@@ -113,15 +113,15 @@ TEST_F(BrowseTest, TheBoxTakesPatternsDirectoriesAndDrives) {
          {"[drives]", "\x91 [Directori anterior]", "\x91 DOCS", "\x93 ANNUAL~1.TXT",
           "! HIDDEN~1.TXT", "\x93 NOTES.TXT"},
          5,
-         answer("NOTES.TXT", "C:\\WORK", "C:\\WORK\\NOTES.TXT")},
+         reply("NOTES.TXT", "C:\\WORK", "C:\\WORK\\NOTES.TXT")},
         {"DOCS\\*.DOC",
          {"[drives]", "\x91 [Directori anterior]", "\x93 REPORT.DOC"},
          2,
-         answer("REPORT.DOC", "C:\\WORK\\DOCS", "C:\\WORK\\DOCS\\REPORT.DOC")},
-        {"a:", {"[drives]", "\x93 DISK.TXT"}, 1, answer("DISK.TXT", "A:\\", "A:\\DISK.TXT")},
+         reply("REPORT.DOC", "C:\\WORK\\DOCS", "C:\\WORK\\DOCS\\REPORT.DOC")},
+        {"a:", {"[drives]", "\x93 DISK.TXT"}, 1, reply("DISK.TXT", "A:\\", "A:\\DISK.TXT")},
         {"\\", {"[drives]", "\x91 WORK"}, -1, "<none>"},
-        {"NOSUCH\\", kWorkLines, 5, answer("EDIT.EXE", "C:\\WORK", "C:\\WORK\\EDIT.EXE")},
-        {"Q:\\", kWorkLines, 6, answer("GAME.COM", "C:\\WORK", "C:\\WORK\\GAME.COM")},
+        {"NOSUCH\\", kWorkLines, 5, reply("EDIT.EXE", "C:\\WORK", "C:\\WORK\\EDIT.EXE")},
+        {"Q:\\", kWorkLines, 6, reply("GAME.COM", "C:\\WORK", "C:\\WORK\\GAME.COM")},
         {"B:", {"[drives]"}, -1, "<none>"},
     };
     for (const Case& c : cases) {
@@ -148,10 +148,10 @@ TEST_F(BrowseTest, TheDriveListOffersEveryDriveAndRefusesTheEmptyFloppy) {
         int pick;
         std::string out;
     } cases[] = {
-        {"A: with its disk", 0, 1, answer("DISK.TXT", "A:\\", "A:\\DISK.TXT")},
+        {"A: with its disk", 0, 1, reply("DISK.TXT", "A:\\", "A:\\DISK.TXT")},
         {"B: without one: C:\\WORK again", 1, 5,
-         answer("EDIT.EXE", "C:\\WORK", "C:\\WORK\\EDIT.EXE")},
-        {"C:, where C:\\WORK is current", 2, 9, answer("RUN.BAT", "C:\\WORK", "C:\\WORK\\RUN.BAT")},
+         reply("EDIT.EXE", "C:\\WORK", "C:\\WORK\\EDIT.EXE")},
+        {"C:, where C:\\WORK is current", 2, 9, reply("RUN.BAT", "C:\\WORK", "C:\\WORK\\RUN.BAT")},
         {"closed in the drive list", -1, -1, "<none>"},
     };
     for (const Case& c : cases) {
@@ -204,7 +204,7 @@ TEST_F(BrowseTest, TheQuickListShowsItsDescriptionsAndItsBoxSwitchesItOff) {
         if (c.press_check) click(kCheckX, kCheckY);
         open(c.pick);
         EXPECT_EQ(run(), 0);
-        EXPECT_EQ(param_out(), answer(c.file, "C:\\WORK", std::string("C:\\WORK\\") + c.file));
+        EXPECT_EQ(param_out(), reply(c.file, "C:\\WORK", std::string("C:\\WORK\\") + c.file));
         expect_rows(c.lines, c.pick);
     }
 }
@@ -217,13 +217,13 @@ TEST_F(BrowseTest, SaveAsGivesATypedNameBackAfterSiAndListsItAfterNo) {
         int pick;
         std::string out;
     } cases[] = {
-        {"NEW.TXT", true, true, -1, answer("NEW.TXT", "C:\\WORK\\DOCS", "C:\\WORK\\DOCS\\NEW.TXT")},
+        {"NEW.TXT", true, true, -1, reply("NEW.TXT", "C:\\WORK\\DOCS", "C:\\WORK\\DOCS\\NEW.TXT")},
         {"LETTER.TXT", true, false, 2,
-         answer("LETTER.TXT", "C:\\WORK\\DOCS", "C:\\WORK\\DOCS\\LETTER.TXT")},
-        {"..\\NEW.TXT", true, true, -1, answer("NEW.TXT", "C:\\WORK", "C:\\WORK\\NEW.TXT")},
+         reply("LETTER.TXT", "C:\\WORK\\DOCS", "C:\\WORK\\DOCS\\LETTER.TXT")},
+        {"..\\NEW.TXT", true, true, -1, reply("NEW.TXT", "C:\\WORK", "C:\\WORK\\NEW.TXT")},
         {"*.DOC", false, false, 2,
-         answer("REPORT.DOC", "C:\\WORK\\DOCS", "C:\\WORK\\DOCS\\REPORT.DOC")},
-        {"..\\", false, false, 5, answer("EDIT.EXE", "C:\\WORK", "C:\\WORK\\EDIT.EXE")},
+         reply("REPORT.DOC", "C:\\WORK\\DOCS", "C:\\WORK\\DOCS\\REPORT.DOC")},
+        {"..\\", false, false, 5, reply("EDIT.EXE", "C:\\WORK", "C:\\WORK\\EDIT.EXE")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -245,6 +245,18 @@ TEST_F(BrowseTest, SaveAsGivesATypedNameBackAfterSiAndListsItAfterNo) {
     EXPECT_EQ(run(), kExitClosedCode);
     EXPECT_EQ(param_out(), "<none>");
     EXPECT_TRUE(text_shows(kX0 + 50, kY0 + 80, "Desar com...", 80, 1, 7, bold));
+}
+
+TEST_F(BrowseTest, AnAnswerThatCannotBeWrittenIsSaidAndEndsWithThree) {
+    param_in({kWork});
+    fs::create_directory("PARAM.OUT"); // nothing can be created under its name
+    open(5);
+    answer({{"I can't write PARAM.OUT", "The disk may be full", " Ok ", nullptr, 1},
+            {"An error has been", "detected", " Ok ", nullptr, 1}},
+           at_ + 1000);
+    EXPECT_EQ(run(), 3);
+    EXPECT_TRUE(fs::is_directory("PARAM.OUT"));
+    EXPECT_EQ(cwd(), "C:\\");
 }
 
 TEST_F(BrowseTest, WithoutParamInItOpensAtItsDefaultsAndWithoutThePointerFileItEndsWithSix) {

@@ -108,11 +108,14 @@ class BrowseTest : public shelltest::LaunchDeskTest {
         for (const std::string& l : lines) b += l + "\r\n";
         shelltest::write_host_file("PARAM.IN", b);
     }
-    // Runs the module as the shell does on a plane of kBackground: its exit code.
-    int16_t run() {
+    // Runs the module as the shell does on a plane of kBackground: its exit code. left_over:
+    // the events it leaves (a button still held when it picked), taken off the queue here.
+    int16_t run(size_t left_over = 0) {
         planetest::fill_plane(planetest::kBackground);
         const int16_t r = exec_vlm("BROWSE.VLM");
-        EXPECT_EQ(pc::events_pending(), 0u) << "every press was taken";
+        EXPECT_EQ(pc::events_pending(), left_over) << "every press was taken";
+        if (left_over) pc::delay(kClickStepMs);
+        while (pc::events_pending() > 0) pc::clock_poll();
         return r;
     }
     static std::string param_out() { return shelltest::dos_file("PARAM.OUT"); }

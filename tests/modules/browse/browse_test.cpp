@@ -74,6 +74,7 @@ TEST_F(BrowseTest, OnePressSelectsAndTheSecondPicks) {
         const char* what;
         std::function<void()> presses;
         const char* file;
+        size_t left_over = 0;
     } cases[] = {
         {"the same row twice", [this] { open(5); }, "EDIT.EXE"},
         {"another row first",
@@ -90,6 +91,24 @@ TEST_F(BrowseTest, OnePressSelectsAndTheSecondPicks) {
          },
          "TOOL.VLM"},
         {"a hidden directory listed as a file", [this] { open(4); }, "CACHE~1"},
+        {"held past the selection's wait",
+         [this] {
+             queue_move(at_, kListX + 15, kListY + 8 + kRowPx * 5 + 5);
+             queue_button(at_ + 10, 0, true);
+             queue_button(at_ + 450, 0, false);
+             at_ += kClickStepMs;
+         },
+         "EDIT.EXE", 1},
+        {"selected, scrolled three rows down, pressed again where it went",
+         [this] {
+             for (const char* f :
+                  {"WORK/X1.TXT", "WORK/X2.TXT", "WORK/X3.TXT", "WORK/X4.TXT", "WORK/X5.TXT"})
+                 shelltest::write_host_file(f, "x");
+             row(5);
+             click(kListX + (35 + 3) * 6 + 1 + 8, kListY + 16 + 8); // the scroll-down button
+             row(2);
+         },
+         "EDIT.EXE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,7 +116,7 @@ TEST_F(BrowseTest, OnePressSelectsAndTheSecondPicks) {
         param_in({kWork});
         restart();
         c.presses();
-        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(run(c.left_over), 0);
         EXPECT_EQ(param_out(), reply(c.file, "C:\\WORK", std::string("C:\\WORK\\") + c.file));
     }
 }

@@ -5,6 +5,7 @@
 // " No ", the close button, and a missing pointer file.
 #include "tests/modules/browse/browse_fixture.h"
 
+#include "pc/arena.h"
 #include "pc/dosfile.h"
 #include "pc/drives.h"
 #include "pc/exec.h"
@@ -276,6 +277,20 @@ TEST_F(BrowseTest, AnAnswerThatCannotBeWrittenIsSaidAndEndsWithThree) {
     EXPECT_EQ(run(), 3);
     EXPECT_TRUE(fs::is_directory("PARAM.OUT"));
     EXPECT_EQ(cwd(), "C:\\");
+}
+
+TEST_F(BrowseTest, WithoutRoomForItsTablesItEndsWithSevenBeforeItDraws) {
+    param_in({kWork});
+    // Far memory spent down to room for a start but not for the four blocks (20356 bytes).
+    constexpr uint32_t kLeftBytes = 12000, kChunkBytes = 1024;
+    std::vector<void*> spent;
+    while (pc::farcoreleft() > kLeftBytes + kChunkBytes)
+        spent.push_back(pc::farmalloc(kChunkBytes));
+    planetest::fill_plane(planetest::kBackground);
+    EXPECT_EQ(pc::dos_exec("BROWSE.VLM", nullptr), 7);
+    EXPECT_TRUE(planetest::plane_is(planetest::picture())) << "nothing drawn";
+    EXPECT_EQ(param_out(), "<none>");
+    for (void* p : spent) pc::farfree(p);
 }
 
 TEST_F(BrowseTest, WithoutParamInItOpensAtItsDefaultsAndWithoutThePointerFileItEndsWithSix) {

@@ -149,6 +149,24 @@ put("foundapp", "many", found_input(0, 0xFFFFFFFF, "P.EXE=p;q;r;s;1d\r\n", desk,
                                     "".join("C:\\D%d=P.EXE\r\n" % i for i in range(30)) +
                                     "C:\\" + "L" * 40 + "=P.EXE\r\n"))
 
+# The file chooser: a flag byte (bit 0: no PARAM.IN, bit 1: no BROWSE.APP), the 16-bit length
+# of PARAM.IN, PARAM.IN, then BROWSE.APP.
+def browse_input(flags, param_in, apps):
+    param_in, apps = (s.encode("latin-1") if isinstance(s, str) else s for s in (param_in, apps))
+    return struct.pack("<BH", flags, len(param_in)) + param_in + apps
+
+
+put("browse", "both", browse_input(0, "TITLE=Pick\r\nATRIB=*.TXT\r\nDIR=C:\\W\r\nX0=10\r\n"
+                                      "Y0=20\r\nFLAGS=ADPS\r\n",
+                                   "EDIT.EXE=Editor\r\n*.TXT=#Texts of the directory, long\r\n"
+                                   "C:\\*.*=elsewhere\r\n=x\r\n*.*=#All"))
+put("browse", "long", browse_input(0, "TITLE=" + "T" * 80 + "\nATRIB=C:\\DOS\\" + "a" * 60 +
+                                   "\nDIR=" + "D" * 90 + "\nX0=99999\n",
+                                   "".join("%s=%s\n" % ("N" * 20, "#" + "d" * 60) for _ in range(5))))
+put("browse", "many", browse_input(0, "FLAGS=AD", "".join("*.*=#%d\r\n" % i for i in range(230))))
+put("browse", "none", browse_input(3, "", ""))
+
+
 # SETUP.CFG: a flag byte (bit 0: no file), then the file.
 put("setupcfg", "whole", b"\x00" + config())
 put("setupcfg", "short", b"\x00" + config()[:40])

@@ -186,17 +186,6 @@ void default_signals() {
     _exit(kExitModuleLoadFailed);
 }
 
-// The exit code of a child as DOS reports it: 0-255, or a termination type.
-int16_t exit_code_of(int status) {
-    if (WIFEXITED(status)) return static_cast<int16_t>(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) {
-        const int sig = WTERMSIG(status);
-        if (sig == SIGINT || sig == SIGHUP || sig == SIGTERM || sig == SIGQUIT) return kExitCtrlC;
-        return static_cast<int16_t>(kExitCritical | (sig & 0xFF));
-    }
-    return kExitCritical;
-}
-
 // What a start runs: a module to load, or a host file to execute with its environment.
 struct Launch {
     bool module = false;
@@ -524,6 +513,16 @@ bool machine_restart(bool warm) {
     if (!machine) return false; // no machine serves this board: nobody would restart it
     std::fflush(nullptr);
     for (;;) pause(); // the machine ends this session's processes
+}
+
+int16_t exit_code_of(int status) {
+    if (WIFEXITED(status)) return static_cast<int16_t>(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) {
+        const int sig = WTERMSIG(status);
+        if (sig == SIGINT || sig == SIGHUP || sig == SIGTERM || sig == SIGQUIT) return kExitCtrlC;
+        return static_cast<int16_t>(kExitCritical | (sig & 0xFF));
+    }
+    return kExitCritical;
 }
 
 } // namespace pc

@@ -110,6 +110,7 @@ using AsktparFn = int16_t (*)(int16_t fp, const char* par, char* str, size_t siz
     X(60, mb, &::mb)                                                                               \
     X(61, openpar, &::openpar)                                                                     \
     X(62, xline, &::xline)                                                                         \
+    X(64, closepar, &::closepar)                                                                   \
     X(100, desk, &::desk)                                                                          \
     X(101, active, &::active)                                                                      \
     X(102, grp, &::grp)                                                                            \

@@ -19,7 +19,8 @@ constexpr int kListChars = kFileStrideBytes;
 constexpr int kListRows = 10;
 constexpr unsigned char kListCharPx = 6, kListRowPx = 10;
 constexpr uint32_t kListSettleMs = 200;
-constexpr int kScrollHitPx = 16; // a glyph button answers on its 16 pixels and one more
+constexpr int kMenuExtraChars = 3; // a list's box is 3 characters wider than its items
+constexpr int kScrollHitPx = 16;   // a glyph button answers on its 16 pixels and one more
 constexpr const char* kPattern = "*.ICN";
 constexpr uint8_t kAllEntries = 0xFF;
 constexpr const char* kChooseHelp = "Choose file";
@@ -59,6 +60,12 @@ bool list_files() {
         ++ps.nfile;
     }
     return false;
+}
+
+// Whether the pointer lies in the list's box (its rows below the last name included).
+bool in_list_box(const MENU& m) {
+    const int w = (m.w + kMenuExtraChars) * m.chrw;
+    return vlm::ipress(m.x, m.y, m.x + w, m.y + (m.h + 1) * m.chrh) != 0;
 }
 
 bool on_glyph(const GBUTTON& g) {
@@ -116,10 +123,10 @@ void chgfile() {
             vlm::ipressmenu(&ps.fles);
             continue;
         }
+        if (!in_list_box(ps.fles)) break;
         const int16_t was = ps.fles.active;
         ps.fles.active = -1;
-        if (vlm::ipressmenu(&ps.fles) != 1) break;
-        if (ps.fles.active == -1) {
+        if (vlm::ipressmenu(&ps.fles) != 1 || ps.fles.active == -1) {
             // A row that holds no name: the selection stays as it was.
             ps.fles.active = was;
             vlm::menudrw(&ps.fles);

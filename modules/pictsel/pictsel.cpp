@@ -147,6 +147,9 @@ void set_cicn(const char* s) {
     std::memset(ps.cicn + n, 0, sizeof ps.cicn - n);
 }
 
+// The parameter files are the shell's handles (openpar through the table): the module's own
+// DOS services do not know them, and the table has no close, so they stay open until the
+// module ends, which closes them; every write has reached the file when settpar answers.
 void read_args(Args* a) {
     std::strcpy(a->title, kDefaultTitle);
     std::strcpy(a->file, kDefaultFile);
@@ -164,7 +167,6 @@ void read_args(Args* a) {
     a->y0 = corner(fp, "Y0", kDefaultY0, kMaxY0);
     char any[2];
     a->saveas = vlm::asktpar(fp, "SAVEAS", any, sizeof any) != 0;
-    pc::dos_close(fp);
 }
 
 void run_loop() {
@@ -209,7 +211,6 @@ void answer(const char* icon, int16_t num) {
         std::snprintf(n, sizeof n, "%u", static_cast<unsigned>(static_cast<uint16_t>(num)));
         ok = vlm::settpar(fp, "FILE", ps.cicn) == 0 && vlm::settpar(fp, "ICON", icon) == 0 &&
              vlm::settpar(fp, "NUM", n) == 0;
-        ok = pc::dos_close(fp) == 0 && ok;
     }
     adeu(ok ? kExitPicked : kExitFailed);
 }

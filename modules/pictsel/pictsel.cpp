@@ -40,10 +40,7 @@ constexpr std::initializer_list<Entry> kEntries = {
 constexpr size_t kBoundEntries = 42;
 static_assert(kEntries.size() == kBoundEntries);
 
-constexpr const char* kParamIn = "PARAM.IN";
 constexpr const char* kParamOut = "PARAM.OUT";
-constexpr const char* kDefaultTitle = "PictChooser";
-constexpr const char* kDefaultFile = "VL9.ICN";
 constexpr int kNumBytes = 6; // an unsigned 16-bit number in decimal
 
 // The glyphs of the close and page buttons.
@@ -60,16 +57,6 @@ constexpr const char* kSaveAsLabel = "  Save as  ";
 constexpr int kWinColours = 0x1F;
 
 constexpr int kFrameColour = 12;
-
-int16_t clamp(int16_t v, int16_t lo, int16_t hi) {
-    return v < lo ? lo : v > hi ? hi : v;
-}
-
-// A corner coordinate from "PARAM.IN": the default when it is missing.
-int16_t corner(int16_t fp, const char* key, int16_t dflt, int16_t max) {
-    const int16_t v = vlm::askipar(fp, key);
-    return v == -1 ? dflt : clamp(v, 0, max);
-}
 
 // The place of the page under the pointer that holds an icon, or -1.
 int16_t place_at() {
@@ -145,28 +132,6 @@ void set_cicn(const char* s) {
     const size_t n = strnlen(s, kCicnChars);
     std::memcpy(ps.cicn, s, n);
     std::memset(ps.cicn + n, 0, sizeof ps.cicn - n);
-}
-
-// The parameter files are the shell's handles (openpar through the table): the module's own
-// DOS services do not know them, and the table has no close, so they stay open until the
-// module ends, which closes them; every write has reached the file when settpar answers.
-void read_args(Args* a) {
-    std::strcpy(a->title, kDefaultTitle);
-    std::strcpy(a->file, kDefaultFile);
-    a->x0 = kDefaultX0;
-    a->y0 = kDefaultY0;
-    a->saveas = false;
-    const int16_t fp = vlm::openpar(kParamIn, kParRead);
-    if (fp < 0) return;
-    char title[kTitleBytes];
-    if (vlm::asktpar(fp, "TITLE", title, sizeof title)) std::memcpy(a->title, title, sizeof title);
-    // The file field is one byte longer than a name may be: a longer value is cut to it.
-    char file[kCicnChars + 1];
-    if (vlm::asktpar(fp, "FILE", file, sizeof file)) std::memcpy(a->file, file, sizeof file);
-    a->x0 = corner(fp, "X0", kDefaultX0, kMaxX0);
-    a->y0 = corner(fp, "Y0", kDefaultY0, kMaxY0);
-    char any[2];
-    a->saveas = vlm::asktpar(fp, "SAVEAS", any, sizeof any) != 0;
 }
 
 void run_loop() {

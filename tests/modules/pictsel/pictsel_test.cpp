@@ -181,6 +181,13 @@ class PictselTest : public LaunchDeskTest {
         return at(x + 16, y + 16) == colour_of(k) && at(x + 5, y + 5) == colour_of(k) &&
                at(x, y) == kPanel;
     }
+    // Whether the panel says message (the test's bold font gives every character 5 pixels):
+    // ink under its last character and none after it.
+    static bool says(const char* message) {
+        const int end = kX1 + 50 + 5 * static_cast<int>(std::strlen(message));
+        return count(end - 5, kY1 + 80, end - 1, kY1 + 88, kMessageInk) > 0 &&
+               count(end, kY1 + 80, end + 30, kY1 + 88, kMessageInk) == 0;
+    }
     static bool empty_place(int p) {
         const int x = place_x(p), y = place_y(p);
         return count(x, y, x + 32, y + 32, kPanel) == 33 * 33;
@@ -190,6 +197,23 @@ class PictselTest : public LaunchDeskTest {
 
     uint64_t at_ = 0;
 };
+
+// Whether the top of the window at the default corner, left of its close button, is what
+// windrw draws for title (the plane is drawn over to find out).
+bool title_bar_is(const char* title) {
+    std::vector<uint8_t> bar;
+    for (int y = kY1; y < kY1 + 30; ++y)
+        for (int x = kX1; x < kX2 - 30; ++x) bar.push_back(at(x, y));
+    planetest::fill_plane(planetest::kBackground);
+    WINDOW w;
+    winset(&w, kX1, kY1, kX2, kY2, 0x1F, title);
+    windrw(&w);
+    size_t i = 0;
+    for (int y = kY1; y < kY1 + 30; ++y)
+        for (int x = kX1; x < kX2 - 30; ++x)
+            if (bar[i++] != at(x, y)) return false;
+    return true;
+}
 
 // The name of icon k of a library file, as the file holds it.
 std::string icon_name(const std::string& lib, int k) {
@@ -208,18 +232,8 @@ TEST_F(PictselTest, WithoutParamInItShowsVl9IcnAtItsCornerAndAnIconOfPageTwoIsPi
     // The picked place framed in light red; the page-up button shown on page 2.
     EXPECT_EQ(at(place_x(2), place_y(2) + 10), kFrame);
     EXPECT_GT(glyph_ink(kUpX, kUpY), 0);
-    // The window at (100, 100) titled "PictChooser": its title bar as windrw draws it.
-    std::vector<uint8_t> bar;
-    for (int y = kY1; y < kY1 + 30; ++y)
-        for (int x = kX1; x < kX2 - 30; ++x) bar.push_back(at(x, y));
-    planetest::fill_plane(planetest::kBackground);
-    WINDOW w;
-    winset(&w, kX1, kY1, kX2, kY2, 0x1F, "PictChooser");
-    windrw(&w);
-    size_t i = 0, same = 0;
-    for (int y = kY1; y < kY1 + 30; ++y)
-        for (int x = kX1; x < kX2 - 30; ++x) same += bar[i++] == at(x, y);
-    EXPECT_EQ(same, bar.size());
+    // The window at (100, 100) titled "PictChooser".
+    EXPECT_TRUE(title_bar_is("PictChooser"));
 }
 
 TEST_F(PictselTest, NumIsThePagesIconsBeforeThePlacePlusOneAndAnEmptyPlaceDoesNothing) {
@@ -402,8 +416,7 @@ TEST_F(PictselTest, TheFileListTakesTheEntryPressedTwice) {
         if (c.file == "VL9.ICN") {
             close();
             EXPECT_EQ(run(), 4);
-            EXPECT_EQ(count(kX1 + 50, kY1 + 80, kX1 + 50 + 14 * 5, kY1 + 88, kMessageInk) > 0, true)
-                << "File not found";
+            EXPECT_TRUE(says("File not found"));
             continue;
         }
         place(0);
@@ -460,10 +473,7 @@ TEST_F(PictselTest, HostileLibrariesShowWhatIsWholeOrSayWhy) {
         EXPECT_EQ(run(), 0);
         EXPECT_EQ(out(), param_out(kLib, "N", c.offered + 1)) << "New icon after the last offered";
         if (c.message) {
-            const int len = static_cast<int>(std::strlen(c.message));
-            const int end = kX1 + 50 + 5 * len; // the test's bold font: 5 pixels a character
-            EXPECT_GT(count(end - 5, kY1 + 80, end - 1, kY1 + 88, kMessageInk), 0);
-            EXPECT_EQ(count(end, kY1 + 80, end + 30, kY1 + 88, kMessageInk), 0);
+            EXPECT_TRUE(says(c.message));
         } else {
             EXPECT_TRUE(shows(0, 0));
         }
@@ -561,17 +571,7 @@ TEST_F(PictselTest, ATitleOverTwentyNineCharactersIsCut) {
     param_in("TITLE=" + std::string(29, 'T') + "UVWXYZ\r\n");
     close();
     EXPECT_EQ(run(), 4);
-    std::vector<uint8_t> bar;
-    for (int y = kY1; y < kY1 + 30; ++y)
-        for (int x = kX1; x < kX2 - 30; ++x) bar.push_back(at(x, y));
-    planetest::fill_plane(planetest::kBackground);
-    WINDOW w;
-    winset(&w, kX1, kY1, kX2, kY2, 0x1F, std::string(29, 'T').c_str());
-    windrw(&w);
-    size_t i = 0, same = 0;
-    for (int y = kY1; y < kY1 + 30; ++y)
-        for (int x = kX1; x < kX2 - 30; ++x) same += bar[i++] == at(x, y);
-    EXPECT_EQ(same, bar.size());
+    EXPECT_TRUE(title_bar_is(std::string(29, 'T').c_str()));
 }
 
 TEST_F(PictselTest, AParamOutThatCannotBeWrittenIsAFailureNotAnAnswer) {

@@ -49,13 +49,19 @@ TEST(PictselScript, NewIconAsksForTheIconsName) {
     EXPECT_EQ(at(p, kX1 + 200 + 20, kY1 + 107 + 8), 15) << "the empty name box";
 }
 
-TEST(PictselScript, ParamOutNamesThePlaceAfterTheLastIconAndTheLibraryIsUntouched) {
+TEST(PictselScript, ParamOutNamesThePlaceAfterTheLastIcon) {
     const std::string lib = vl9();
     ASSERT_GE(lib.size(), 4u);
     const int count = static_cast<uint8_t>(lib[2]) | static_cast<uint8_t>(lib[3]) << 8;
     EXPECT_EQ(read_all(kRun.volpane_file("PARAM.OUT")),
               "FILE=VL9.ICN\r\nICON=MINE\r\nNUM=" + std::to_string(count + 1) + "\r\n");
-    EXPECT_EQ(read_all(kRun.volpane_file("VL9.ICN")), lib);
+}
+
+TEST(PictselScript, TheLibraryIsUntouched) {
+    EXPECT_EQ(read_all(kRun.volpane_file("VL9.ICN")), vl9());
+}
+
+TEST(PictselScript, TheDesktopIsDrawnAgainAfterwards) {
     const pc::Picture after = kRun.snap("after");
     EXPECT_NE(at(after, kX1 + 20, kY1 + 14), kTitleBar) << "the chooser's window is gone";
     EXPECT_EQ(at(after, 320, 400), kDemoBackground);

@@ -206,3 +206,45 @@ put("pictsel", "count-high", pictsel_input(b"X0=9999\r\nY0=-5", b"\xff\x00\x2c\x
 put("pictsel", "swapped", pictsel_input(b"", b"\x00\xff" + p_lib[2:]))
 put("pictsel", "empty", pictsel_input(b"junk\r\n=\r\nFILE", icn([], 0)))
 put("pictsel", "none", pictsel_input(b"", b"", 3))
+
+
+# The run history: HISTORY.DAT, MAIN.GRP and SCREEN.BAK as a start and the help line read them.
+def fnv_upper(text):
+    h = 2166136261
+    for b in text.upper().encode("latin-1"):
+        h = ((h ^ b) * 16777619) & 0xFFFFFFFF
+    return h
+
+
+def run_entry(frm, pos, pth, kind, state, code, started, ran, boot=0, start=0, seq=0, screen=None):
+    body = (field(frm, 13) + struct.pack("<hIBBhIIQQI", pos, fnv_upper(pth), kind, state, code,
+                                         started, ran, boot, start, seq))
+    return body + (b"\x01" + screen if screen else b"\x00" + b"\0" * 4000)
+
+
+def history_input(hist, main, screen):
+    return struct.pack("<2H", len(hist), len(main)) + hist + main + screen
+
+
+def history(entries, count=None):
+    n = len(entries) if count is None else count
+    return b"VLRH\x01" + bytes([n]) + b"\0\0" + b"".join(entries)
+
+
+h_main = folder((0, 0, 639, 459), [objecte(20, 40, "Three", "", "C:\\DEMO\\EXITCODE.EXE", 0x02),
+                                   objecte(100, 40, "Win", "", "C:\\DEMO\\HELLO.EXE", 0x08)])
+h_screen = b"E\x1e" * 2000
+h_ended = run_entry("MAIN.GRP", 0, "C:\\DEMO\\EXITCODE.EXE", 1, 2, 3, 400000000, 1500,
+                    screen=h_screen)
+h_pending = run_entry("MAIN.GRP", 1, "C:\\DEMO\\HELLO.EXE", 2, 1, 0, 400000100, 0)
+h_signal = run_entry("MAIN.GRP", 0, "c:\\demo\\exitcode.exe", 1, 2, 0x20B, 1, 0)
+put("history", "two", history_input(history([h_ended, h_pending]), h_main, h_screen))
+put("history", "pending-full", history_input(
+    history([run_entry("MAIN.GRP", 0, "C:\\DEMO\\EXITCODE.EXE", 1, 1, 0, 5, 0)]), h_main, h_screen))
+put("history", "signal", history_input(history([h_signal]), h_main, b"\x07"))
+put("history", "short", history_input(history([h_ended])[:500], h_main, b""))
+put("history", "count-high", history_input(history([h_ended], 17), h_main, h_screen[:10]))
+put("history", "full", history_input(history([h_ended] * 16), h_main, h_screen))
+put("history", "bad-folder", history_input(
+    history([run_entry("..\\X.GRP", 0, "C:\\A.EXE", 1, 2, 0, 0, 0)]), h_main, b""))
+put("history", "no-file", history_input(b"", h_main, h_screen))

@@ -10,6 +10,7 @@
 
 #include "pc/dosenv.h"
 #include "pc/dospath.h"
+#include "pc/hostlink.h"
 
 #include <atomic>
 #include <cstdint>
@@ -41,7 +42,7 @@ constexpr int kDriveCount = 26;                             // A: to Z:
 constexpr int kDirtyRowWords = (kScreenHeightPx + 31) / 32; // one bit a row of the plane
 
 constexpr uint32_t kBoardMagic = 0x31435056; // "VPC1"
-constexpr uint32_t kBoardVersion = 9;
+constexpr uint32_t kBoardVersion = 12;
 
 // Video: the current mode, the graphics plane (one byte a pixel, colour in the low 4 bits),
 // the text screen in the layout of segment B800h, the cursor, and the graphics controller's
@@ -171,6 +172,15 @@ struct DosEnvBlock {
     char bytes[kDosEnvBytes];
 };
 
+// Text a program hands to the host's clipboard (UTF-8, zero-ended), and the count of hand-ins:
+// the machine publishes the text whenever the count moves.
+constexpr int kClipboardBytes = 8192;
+struct Clipboard {
+    std::atomic<uint32_t> seq;
+    uint32_t bytes;
+    char text[kClipboardBytes];
+};
+
 struct Board {
     uint32_t magic, version, size;
     char name[kBoardNameBytes];
@@ -189,9 +199,18 @@ struct Board {
     Arena arena;
     DriveTable drives; // C: is the creator's current directory until the machine maps drives
     DosEnvBlock env;
+    HostAsk host_ask; // a launcher for the host's desktop, asked of the machine (pc/hostlink.h)
     std::atomic<uint32_t> input_seq;     // bumped by every input delivered or queued: the word
                                          // a program at rest waits on (pc::input_wait)
     std::atomic<uint32_t> input_waiters; // programs waiting on input_seq, to skip idle wakes
+    Clipboard clipboard;                 // text for the host's clipboard (pc/clipboard.h)
+    // The last program the command interpreter ran to its end (pc/lastrun.h).
+    struct LastRun {
+        uint32_t seq;              // bumped by every note, 0 until the first
+        int16_t code;              // exit code 0-255, or a termination type (256 and up)
+        uint64_t start_ms, end_ms; // on the board's clock
+        char path[kDosPathBytes];  // the program as it was run
+    } last_run;
 };
 
 // How a new board is made.

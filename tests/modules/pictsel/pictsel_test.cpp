@@ -10,7 +10,7 @@
 #include "pc/video.h"
 #include "shell/module.h"
 #include "shell/taula.h"
-#include "tests/shell/launch_fixture.h"
+#include "tests/modules/module_fixture.h"
 #include "toolkit/icon.h"
 #include "toolkit/icon_save.h"
 #include "toolkit/window.h"
@@ -50,11 +50,6 @@ constexpr int kListX = kX1 + 70, kListY = kY1 + 40 + 18; // the file list's corn
 
 constexpr uint8_t kPanel = 7, kLabelInk = 1, kMessageInk = 8, kFrame = 12;
 
-constexpr uint64_t kStartMs = 500;
-constexpr uint64_t kClickStepMs = 600;
-constexpr uint64_t kKeyStepMs = 20;
-constexpr uint32_t kReleaseMs = 50;
-
 // The top-left pixel of place p of the page, for a window at (x1, y1).
 int place_x(int p, int x1 = kX1) {
     return x1 + 30 + 50 * (p % 7);
@@ -92,79 +87,35 @@ std::string library(int n, int count = -1, int version = 0x00FF) {
     return b;
 }
 
-uint8_t at(int x, int y) {
-    return pc::video_plane()[y * pc::kScreenWidthPx + x];
-}
-
-// Pixels of colour c in x1..x2 x y1..y2.
-int count(int x1, int y1, int x2, int y2, uint8_t c) {
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) n += at(x, y) == c;
-    return n;
-}
-
 // The answer the chooser writes, byte for byte.
 std::string param_out(const std::string& file, const std::string& icon, int num) {
     return "FILE=" + file + "\r\nICON=" + icon + "\r\nNUM=" + std::to_string(num) + "\r\n";
 }
 
-class PictselTest : public LaunchDeskTest {
+class PictselTest : public ModuleTest {
   protected:
     void SetUp() override {
-        LaunchDeskTest::SetUp();
-        fs::copy_file(PICTSEL_MODULE, kModule);
-        write_host_file("tiny.fnt", tiny_, sizeof tiny_);
-        put_objects({});
-        acfnt = bold;
-        forchildren();
-        restart();
-    }
-    void TearDown() override {
-        taula_free();
-        LaunchDeskTest::TearDown();
-    }
-    void restart() {
-        start_clock();
-        at_ = kStartMs;
-    }
-    void click(int x, int y) {
-        queue_click(at_, x, y);
-        at_ += kClickStepMs;
+        ModuleTest::SetUp();
+        set_up_module(PICTSEL_MODULE, kModule, {});
     }
     void place(int p) { click(place_x(p) + 16, place_y(p) + 16); }
     void down(int times = 1) {
         for (int i = 0; i < times; ++i) click(kDownX, kDownY);
     }
-    // Entry i of the creation menu, once the menu looks at the pointer.
-    void create(int i) {
-        click(kSaveAsX + 10, kSaveAsY + 8);
-        const auto [x, y] = menu_entry(kSaveAsX, kSaveAsY, i);
-        queue_move(at_, x, y);
-        queue_button(at_ + 400, 0, true);
-        queue_button(at_ + 450, 0, false);
-        at_ += 800;
+    // Entry i of the creation menu of a window whose corner is (x1, y1).
+    void create(int i, int x1 = kX1, int y1 = kY1) {
+        click(x1 + 270 + 10, y1 + 40 + 8);
+        choose(menu_entry(x1 + 270, y1 + 40, i));
     }
-    void key(uint16_t code) {
-        queue_key(at_, code);
-        at_ += kKeyStepMs;
-    }
-    void type(const std::string& s) {
-        for (char c : s) key(static_cast<unsigned char>(c));
+    // A name typed into a dialog's box, then Enter.
+    void name(const std::string& s) {
+        type(s.c_str());
         key(pc::kKeyEnter);
-        at_ += kClickStepMs;
+        at_ += kModuleClickStepMs;
     }
     void close() { click(kCloseX, kCloseY); }
     // Row k of the file list, pressed.
     void list_row(int k) { click(kListX + 10, kListY + 8 + 10 * k + 5); }
-    // Runs the module as the shell does on a plane of kBackground: its exit code.
-    int16_t run() {
-        planetest::fill_plane(planetest::kBackground);
-        const int16_t r = exec_vlm(kModule);
-        pc::delay(kReleaseMs); // the release of the press that ended the module
-        EXPECT_EQ(pc::events_pending(), 0u) << "every press was taken";
-        return r;
-    }
     static void param_in(const std::string& text) { write_host_file("PARAM.IN", text); }
     static std::string out() { return dos_file("PARAM.OUT"); }
 
@@ -194,8 +145,6 @@ class PictselTest : public LaunchDeskTest {
     }
     // Black pixels of a page button's glyph.
     static int glyph_ink(int cx, int cy) { return count(cx - 3, cy - 3, cx + 3, cy + 3, 0); }
-
-    uint64_t at_ = 0;
 };
 
 // Whether the top of the window at the default corner, left of its close button, is what
@@ -318,17 +267,17 @@ TEST_F(PictselTest, SaveAsAnswersThePlaceAndTheNameAndSaveicnPutsTheIconThere) {
         std::string saved; // the library after saveicn of the answer
     };
     const Case cases[] = {
-        {"New icon after the 20th", [this] { create(0), type("HELLO"); }, kLib, "HELLO", 21,
+        {"New icon after the 20th", [this] { create(0), name("HELLO"); }, kLib, "HELLO", 21,
          word(255) + word(21) + lib20.substr(4) + name_field("HELLO") + img},
-        {"an icon of page 2 named", [this] { down(), place(3), type("ABC"); }, kLib, "ABC", 18,
+        {"an icon of page 2 named", [this] { down(), place(3), name("ABC"); }, kLib, "ABC", 18,
          lib20.substr(0, 4 + 17 * kIcnRecordBytes) + name_field("ABC") + img +
              lib20.substr(4 + 18 * kIcnRecordBytes)},
-        {"an icon named with nothing", [this] { place(0), type(""); }, kLib, "", 1,
+        {"an icon named with nothing", [this] { place(0), name(""); }, kLib, "", 1,
          lib20.substr(0, 4) + name_field("") + img + lib20.substr(4 + kIcnRecordBytes)},
-        {"New file with a new name", [this] { create(1), type("NEW.ICN"), type("FIRST"); },
+        {"New file with a new name", [this] { create(1), name("NEW.ICN"), name("FIRST"); },
          "NEW.ICN", "FIRST", 0, word(255) + word(1) + name_field("FIRST") + img},
         {"New file naming a library there, then New icon",
-         [this] { create(1), type("OTHER.ICN"), create(0), type("X"); }, "OTHER.ICN", "X", 4,
+         [this] { create(1), name("OTHER.ICN"), create(0), name("X"); }, "OTHER.ICN", "X", 4,
          word(255) + word(4) + library(3).substr(4) + name_field("X") + img},
     };
     for (const Case& c : cases) {
@@ -365,13 +314,13 @@ TEST_F(PictselTest, EscInADialogComesBackToTheFileWithItsLabel) {
              click(kSaveAsX + 10, kSaveAsY + 8);
              queue_button(at_ + 400, 1, true);
              queue_button(at_ + 450, 1, false);
-             at_ += 800;
+             at_ += kModuleChooseStepMs;
          },
          true},
         {"New file cancelled", [this] { create(1), key(pc::kKeyEsc); }, false},
-        {"New file with an empty name", [this] { create(1), type(""); }, false},
+        {"New file with an empty name", [this] { create(1), name(""); }, false},
         {"New file, its icon's name cancelled",
-         [this] { create(1), type("NEW.ICN"), key(pc::kKeyEsc); }, true},
+         [this] { create(1), name("NEW.ICN"), key(pc::kKeyEsc); }, true},
         {"an icon's name cancelled", [this] { place(4), key(pc::kKeyEsc); }, true},
         {"New icon cancelled", [this] { create(0), key(pc::kKeyEsc); }, true},
     };
@@ -469,7 +418,7 @@ TEST_F(PictselTest, HostileLibrariesShowWhatIsWholeOrSayWhy) {
         if (c.offered > 14) down(3);
         if (c.offered > 0) place((c.offered - 1) % 14 + 1); // the place after the last: nothing
         create(0);
-        type("N");
+        name("N");
         EXPECT_EQ(run(), 0);
         EXPECT_EQ(out(), param_out(kLib, "N", c.offered + 1)) << "New icon after the last offered";
         if (c.message) {
@@ -546,14 +495,8 @@ TEST_F(PictselTest, HostileParamInIsCutToItsFieldsAndTheWindowKeptOnTheScreen) {
         param_in(c.text);
         restart();
         // "New icon" through the save-as button of the window where it is.
-        const int sx = c.x1 + 270 + 10, sy = c.y1 + 40 + 8;
-        click(sx, sy);
-        const auto [mxp, myp] = menu_entry(c.x1 + 270, c.y1 + 40, 0);
-        queue_move(at_, mxp, myp);
-        queue_button(at_ + 400, 0, true);
-        queue_button(at_ + 450, 0, false);
-        at_ += 800;
-        type("N");
+        create(0, c.x1, c.y1);
+        name("N");
         const int16_t r = run();
         if (c.file == "VL9.ICN") {
             // The Ctrl-Z ends the file before SAVEAS's value: it still says save-as.

@@ -71,6 +71,8 @@ TEST_F(TableTest, ForchildrenFillsTheEntriesAndWritesTheAddress) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(taula), 4), std::string("VL9\0", 4));
     for (int e : kBound) EXPECT_NE(taula[e], 0u) << "entry " << e;
     for (int e : kNotFilled) EXPECT_EQ(taula[e], 0u) << "entry " << e;
+    EXPECT_EQ(taula[63], reinterpret_cast<uintptr_t>(&::saveicn));
+    EXPECT_EQ(taula[64], reinterpret_cast<uintptr_t>(&::closepar));
     for (int e = 65; e < 100; ++e) EXPECT_EQ(taula[e], 0u) << "entry " << e;
     EXPECT_EQ(taula[10], reinterpret_cast<uintptr_t>(&::text));
     EXPECT_EQ(taula[3], reinterpret_cast<uintptr_t>(&::acfnt));

@@ -156,6 +156,9 @@ bool board_attach(const char* name) {
 
 void board_close() {
     if (!g_board) return;
+    // What this thread holds back belongs to this board: it goes out before the board does.
+    detail::bracket_hand_over();
+    detail::bracket_reset();
     // A forked child inherits the creator's flag; only the creator itself removes the name.
     if (g_created && g_board->creator_pid == getpid()) {
         shm_unlink(g_board->name);

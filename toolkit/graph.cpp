@@ -138,6 +138,28 @@ void column(Pass& p, int64_t x, int64_t y1, int64_t y2, int c) {
     if (from <= to) wrote(p, x, from, x, to);
 }
 
+// Column xa in colour ca and then column xb in cb, both from y1 + 1 to y2, as column() twice
+// would draw them, in one walk down the rows.
+void columns(Pass& p, int64_t xa, int64_t xb, int64_t y1, int64_t y2, int ca, int cb) {
+    set_mask(p, pixel_mask(xb));
+    const bool a_on = xa >= 0 && xa <= kMaxX, b_on = xb >= 0 && xb <= kMaxX;
+    if (!a_on || !b_on) { // one of them off the screen: each on its own
+        if (a_on) column(p, xa, y1, y2, ca);
+        if (b_on) column(p, xb, y1, y2, cb);
+        set_mask(p, pixel_mask(xb));
+        return;
+    }
+    const int64_t from = std::max<int64_t>(y1 + 1, 0), to = std::min(y2, kMaxY);
+    uint8_t* const plane = p.plane;
+    const auto a = static_cast<uint8_t>(ca & kColourBits),
+               b = static_cast<uint8_t>(cb & kColourBits);
+    for (int64_t y = from; y <= to; ++y) {
+        plane[y * kWidthPx + xa] = a;
+        plane[y * kWidthPx + xb] = b;
+    }
+    if (from <= to) wrote(p, std::min(xa, xb), from, std::max(xa, xb), to);
+}
+
 // Rows y1..y2 of x1..x2; only the rows on the screen are visited. Rows that span the whole
 // screen width lie end to end in the plane and are filled with one memset.
 void fill(Pass& p, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int c) {
@@ -413,8 +435,7 @@ void rectagle(int x1, int y1, int x2, int y2, int c) {
     mouse_off();
     Pass p = pass_begin();
     // The side columns leave the top row alone; the top and bottom rows close the corners.
-    column(p, x1, y1, y2, c);
-    column(p, x2, y1, y2, c);
+    columns(p, x1, x2, y1, y2, c, c);
     span(p, x1, y1, x2, c);
     span(p, x1, y2, x2, c);
     pass_end(p);
@@ -422,6 +443,39 @@ void rectagle(int x1, int y1, int x2, int y2, int c) {
 }
 
 namespace {
+
+// Bony's rings (and its face, in colour face unless it is -1) on a rectangle wholly on the
+// screen, deeper and wider than twice the depth d: the pixels, mask and rows that the rings
+// drawn one after the other (top, left, right, bottom) and then the face's fill leave. Top row
+// i is light to x2 - i and dark after it (the right columns of the outer rings), bottom row i
+// light up to x1 + i - 1 and dark from there, and every row between is d light pixels, the
+// face, and d dark ones.
+void bevel_rows(Pass& p, int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Bevel& bevel,
+                int64_t d, int face) {
+    uint8_t* const plane = p.plane;
+    const auto light = static_cast<uint8_t>(bevel.light & kColourBits);
+    const auto dark = static_cast<uint8_t>(bevel.dark & kColourBits);
+    for (int64_t i = 0; i < d; ++i) {
+        uint8_t* top = plane + (y1 + i) * kWidthPx;
+        std::memset(top + x1, light, static_cast<size_t>(x2 - i - x1 + 1));
+        std::memset(top + x2 - i + 1, dark, static_cast<size_t>(i));
+        uint8_t* bottom = plane + (y2 - i) * kWidthPx;
+        std::memset(bottom + x1, light, static_cast<size_t>(i));
+        std::memset(bottom + x1 + i, dark, static_cast<size_t>(x2 - x1 - i + 1));
+    }
+    const auto inner = static_cast<size_t>(x2 - x1 + 1 - 2 * d);
+    const auto colour = static_cast<uint8_t>(face & kColourBits);
+    for (int64_t y = y1 + d; y <= y2 - d; ++y) {
+        uint8_t* row = plane + y * kWidthPx;
+        for (int64_t j = 0; j < d; ++j) {
+            row[x1 + j] = light;
+            row[x2 - j] = dark;
+        }
+        if (face >= 0) std::memset(row + x1 + d, colour, inner);
+    }
+    set_mask(p, span_end_mask(x1 + d, x2 - d)); // the face's fill, drawn or not, comes last
+    wrote(p, x1, y1, x2, y2);
+}
 
 // Bony's work with or without its face: the rings, then the face filled with clr or, when
 // with_face is false, left as it is but recorded (mask and rows) as the fill would have been.
@@ -436,11 +490,19 @@ void bevel_rect(int x1, int y1, int x2, int y2, int clr, int st, int h, bool wit
 
     mouse_off();
     Pass p = pass_begin();
+    if (rings > 0 && rings == depth && x1 >= 0 && y1 >= 0 && x2 <= kMaxX && y2 <= kMaxY &&
+        int64_t{x2} - x1 >= 2 * depth && int64_t{y2} - y1 >= 2 * depth) {
+        // Wholly on the screen with room for every ring and a face: the rings meet nowhere but
+        // at their corners, and the rectangle is drawn row by row, each row's pixels once.
+        bevel_rows(p, x1, y1, x2, y2, bevel, depth, with_face ? clr : -1);
+        pass_end(p);
+        mouse_on();
+        return;
+    }
     for (int64_t i = 0; i < rings; ++i) {
-        span(p, x1 + i, y1 + i, x2 - i, bevel.light);   // top
-        column(p, x1 + i, y1 + i, y2 - i, bevel.light); // left
-        column(p, x2 - i, y1 + i, y2 - i, bevel.dark);  // right
-        span(p, x1 + i, y2 - i, x2 - i, bevel.dark);    // bottom, over the lower corners
+        span(p, x1 + i, y1 + i, x2 - i, bevel.light);                        // top
+        columns(p, x1 + i, x2 - i, y1 + i, y2 - i, bevel.light, bevel.dark); // left, right
+        span(p, x1 + i, y2 - i, x2 - i, bevel.dark); // bottom, over the lower corners
     }
     if (with_face) {
         // The face is a box of its own, hiding the pointer again inside the frame's hide.

@@ -263,6 +263,9 @@ void delay(uint32_t ms) {
 }
 
 void clock_poll() {
+    // What the program drew goes out first: a program that draws is busy, and rests only once
+    // it stops.
+    detail::bracket_publish();
     Board& b = board();
     if (!b.clock.is_virtual) rest_if_quiet(b);
     detail::clock_poll_busy();

@@ -231,6 +231,7 @@ constexpr char kGiveScreenBack[] = "\x1b[?1049l";
 struct Pty {
     int master = -1, slave = -1;
     pid_t pid = -1;
+    termios start{}; // the terminal's modes before the program started
     std::string out; // everything the program wrote
     int status = 0;
     bool ended = false;
@@ -247,6 +248,8 @@ bool pty_start(Pty& t, const std::string& path, const std::vector<std::string>& 
     ws.ws_row = 25;
     ws.ws_col = 80;
     ioctl(t.master, TIOCSWINSZ, &ws);
+    // Read before the fork: once the program runs it may have changed them already.
+    if (tcgetattr(t.slave, &t.start) != 0) return false;
     std::fflush(nullptr);
     t.pid = fork();
     if (t.pid == 0) {
@@ -338,7 +341,7 @@ class DemoEdit : public DemoDrive {
     // come (the editor refused, or ended).
     bool start(const std::string& dos_path = "C:\\NOTE.TXT") {
         EXPECT_TRUE(pty_start(t_, edit(), {dos_path}));
-        EXPECT_EQ(0, tcgetattr(t_.slave, &before_));
+        before_ = t_.start;
         return pty_wait_for(t_, " EDIT.EXE   C:\\", 0);
     }
     // Types keys and waits for a text the screen shows after them.

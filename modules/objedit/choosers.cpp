@@ -1,0 +1,165 @@
+// The two editors that start a chooser as this module's own child: the icon (PICTSEL.VLM) and
+// the program's path (BROWSE.VLM). Each writes "PARAM.IN", runs the chooser from the current
+// directory and waits, then takes the answer from "PARAM.OUT" on exit code 0, or tells the
+// user what the chooser's code means. The choosers draw over the screen; nothing is redrawn
+// after them, as the module ends right away.
+//
+// A parameter file is opened through the shell's openpar, so its handle is one of the
+// shell's: the module cannot close it, and it ends with the module.
+#include "modules/objedit/objedit.h"
+
+#include "modules/objedit/rules.h"
+#include "pc/exec.h"
+#include "shell/launch.h"
+#include "shell/message.h"
+#include "toolkit/param.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace objedit {
+namespace {
+
+constexpr const char* kPictsel = "PICTSEL.VLM";
+constexpr const char* kBrowse = "BROWSE.VLM";
+constexpr const char* kChooserX0 = "100";
+constexpr const char* kChooserY0 = "100";
+
+// A value read from "PARAM.OUT": room enough to tell one too long for its field.
+constexpr size_t kValueBytes = 128;
+// The icon's name as the chooser gives it (its first 8 characters are kept in ico).
+constexpr size_t kIconNameBytes = 15;
+
+// The chooser codes the user is told about, and a box's two lines for each.
+struct Failure {
+    int code;
+    const char* t1;
+    const char* t2;
+};
+constexpr Failure kPictselFailures[] = {
+    {2, "I can't find one", "or more files"},
+    {3, "Unknown error", "executing PictureChooser"},
+    {5, "Error launching", "PictureChooser"},
+    {6, "Error launching", "PictureChooser"},
+    {7, "Not enough memory", ""},
+};
+constexpr Failure kBrowseFailures[] = {
+    {2, "I can't find on or more", "files of Browser"},
+    {3, "Unknown error", "launching Browser"},
+    {5, "Error trying to launch", "Browser module"},
+    {6, "Error trying to launch", "Browser module"},
+    {7, "Not enough memory", ""},
+};
+
+void say(const char* t1, const char* t2) {
+    vlm::missatge(t1, t2, kOk, nullptr);
+}
+
+// Shows the box of a chooser's failure code, if it has one (1, 4, 8 and above have none).
+template <size_t N>
+void tell(const Failure (&table)[N], int r) {
+    for (const Failure& f : table)
+        if (f.code == r) say(f.t1, f.t2);
+}
+
+// Opens "PARAM.IN" anew for a chooser's keys: the handle, or -1 after a box.
+int16_t param_in() {
+    const int16_t fp = vlm::openpar(kParamIn, kParWrite);
+    if (fp < 0) say("I can't write PARAM.IN", "Nothing was changed");
+    return fp;
+}
+
+// Runs a chooser with its file name alone and waits: its exit code, or -1 when it could not be
+// started (errno then says why, kept across the log lines).
+int spawn(const char* file, const char* name) {
+    char line[kValueBytes];
+    std::snprintf(line, sizeof line, ".Spawning %s", name);
+    vlm::elog(line);
+    const int r = pc::dos_exec(file, nullptr);
+    const int why = errno;
+    std::snprintf(line, sizeof line, ".End of spawning %s", name);
+    vlm::elog(line);
+    errno = why;
+    return r;
+}
+
+} // namespace
+
+int take_icon(int16_t fp) {
+    char file[kValueBytes], icon[kIconNameBytes];
+    vlm::asktpar(fp, "FILE", file, sizeof file);
+    vlm::asktpar(fp, "ICON", icon, sizeof icon);
+    if (!fit_text(ed.ob.icn, sizeof ed.ob.icn, file)) {
+        say("The icon file's name is too long", "Nothing was changed");
+        return kEditNothing;
+    }
+    // A name longer than an icon's gives its first 8 characters (the libraries hold 8).
+    std::memset(ed.ob.ico, 0, sizeof ed.ob.ico);
+    std::memcpy(ed.ob.ico, icon, strnlen(icon, sizeof ed.ob.ico - 1));
+    vlm::loadicn(ed.ob.icn, icon, ed.ob.dat);
+    return kEditChanged;
+}
+
+int take_path(int16_t fp) {
+    char path[kValueBytes];
+    vlm::asktpar(fp, "PATH", path, sizeof path);
+    if (!fit_text(ed.ob.pth, sizeof ed.ob.pth, path)) {
+        say("This path is too long", "for an object (44 characters)");
+        return kEditNothing;
+    }
+    return kEditChanged;
+}
+
+int chgico() {
+    vlm::elog(".ChangeIcon");
+    const int16_t in = param_in();
+    if (in < 0) return kEditNothing;
+    vlm::settpar(in, "TITLE", "Choose an icon");
+    vlm::settpar(in, "FILE", ed.ob.icn);
+    vlm::settpar(in, "X0", kChooserX0);
+    vlm::settpar(in, "Y0", kChooserY0);
+
+    const int r = spawn(kPictsel, "pictsel.vlm");
+    if (r == 0) {
+        vlm::elog(".pictsel result ok!");
+        const int16_t out = vlm::openpar(kParamOut, kParRead);
+        if (out < 0) return kEditNothing;
+        return take_icon(out);
+    }
+    if (r < 0)
+        vlm::sayerror(static_cast<int16_t>(r));
+    else
+        tell(kPictselFailures, r);
+    return kEditNothing;
+}
+
+int chgpth() {
+    vlm::elog(".ChangePath");
+    char dir[kObjPthBytes], file[kLaunchFileBytes];
+    // The shell's split refuses a part longer than its own buffers; the chooser still gets
+    // the whole directory then.
+    if (vlm::split(ed.ob.pth, dir, file) != 0) path_dir(ed.ob.pth, dir, sizeof dir);
+    const int16_t in = param_in();
+    if (in < 0) return kEditNothing;
+    vlm::settpar(in, "TITLE", "Choose a file");
+    vlm::settpar(in, "ATRIB", "*.*");
+    vlm::settpar(in, "DIR", dir);
+    vlm::settpar(in, "FLAGS", "ADPs");
+    vlm::settpar(in, "X0", kChooserX0);
+    vlm::settpar(in, "Y0", kChooserY0);
+
+    const int r = spawn(kBrowse, "browse.vlm");
+    if (r == 0) {
+        const int16_t out = vlm::openpar(kParamOut, kParRead);
+        if (out < 0) return kEditNothing;
+        return take_path(out);
+    }
+    if (r < 0)
+        say("DOS Error or", "I can't find Browser");
+    else
+        tell(kBrowseFailures, r);
+    return kEditNothing;
+}
+
+} // namespace objedit

@@ -26,14 +26,14 @@ using herencia::Entry;
 
 // Exactly the entries this module binds.
 constexpr std::initializer_list<Entry> kEntries = {
-    Entry::igraph,   Entry::loadfont,   Entry::acfnt,      Entry::bold,     Entry::box,
-    Entry::rectagle, Entry::bony,       Entry::text,       Entry::winset,   Entry::windrw,
-    Entry::tbtnset,  Entry::tbtndrw,    Entry::ipresstbtn, Entry::ipress,   Entry::gbtnset,
-    Entry::gbtndrw,  Entry::ipressgbtn, Entry::settpar,    Entry::asktpar,  Entry::setipar,
-    Entry::askipar,  Entry::tboxset,    Entry::tboxdrw,    Entry::tboxask,  Entry::ipresstbox,
-    Entry::loadicn,  Entry::icodrw,     Entry::opset,      Entry::opdrw,    Entry::ipressop,
-    Entry::mouse,    Entry::mb,         Entry::openpar,    Entry::xline,    Entry::missatge,
-    Entry::elog,     Entry::helpmsg,    Entry::sayerror,   Entry::popmenu,  Entry::split,
+    Entry::igraph,   Entry::loadfont,   Entry::acfnt,      Entry::bold,    Entry::box,
+    Entry::rectagle, Entry::bony,       Entry::text,       Entry::winset,  Entry::windrw,
+    Entry::tbtnset,  Entry::tbtndrw,    Entry::ipresstbtn, Entry::ipress,  Entry::gbtnset,
+    Entry::gbtndrw,  Entry::ipressgbtn, Entry::settpar,    Entry::asktpar, Entry::setipar,
+    Entry::askipar,  Entry::tboxset,    Entry::tboxdrw,    Entry::tboxask, Entry::ipresstbox,
+    Entry::loadicn,  Entry::icodrw,     Entry::opset,      Entry::opdrw,   Entry::ipressop,
+    Entry::mouse,    Entry::mb,         Entry::openpar,    Entry::xline,   Entry::missatge,
+    Entry::elog,     Entry::helpmsg,    Entry::sayerror,   Entry::popmenu, Entry::split,
 };
 constexpr size_t kBoundEntries = 40;
 static_assert(kEntries.size() == kBoundEntries);

@@ -12,10 +12,10 @@
 namespace objedit {
 
 // Exit codes.
-constexpr int kExitChanged = 0;  // one property changed: "OBJEDIT.DAT" holds the new record
-constexpr int kExitFailed = 3;   // no memory for the small font, or the record not written
-constexpr int kExitNothing = 4;  // nothing changed
-constexpr int kEditChanged = 0;  // an editor's results
+constexpr int kExitChanged = 0; // one property changed: "OBJEDIT.DAT" holds the new record
+constexpr int kExitFailed = 3;  // no memory for the small font, or the record not written
+constexpr int kExitNothing = 4; // nothing changed
+constexpr int kEditChanged = 0; // an editor's results
 constexpr int kEditNothing = 4;
 
 // The files of the hand-offs, in the current directory (the shell's).
@@ -34,10 +34,10 @@ constexpr uint32_t kSettleMs = 200;
 
 // Everything the editors share.
 struct OBJEDIT {
-    OBJECTE ob;        // the object being edited
-    int16_t x0, y0;    // the menu's place; the panels go beside it
-    uint8_t* tiny;     // the small font's buffer (far memory)
-    uint8_t* small;    // the font drawn where the small one goes: tiny, or bold without it
+    OBJECTE ob;     // the object being edited
+    int16_t x0, y0; // the menu's place; the panels go beside it
+    uint8_t* tiny;  // the small font's buffer (far memory)
+    uint8_t* small; // the font drawn where the small one goes: tiny, or bold without it
 };
 extern OBJEDIT ed;
 

@@ -32,8 +32,8 @@ constexpr unsigned char kCheckColours = 0xF1;
 constexpr int16_t kOptionOn = 0; // an OPTION's st when it shows its cross
 
 constexpr const char* kTypeNames[kTypes] = {"DOS", "Windowed DOS", "MS-Windows"};
-constexpr const char* kTypeHelp[kTypes] = {"DOS program, full screen", "DOS program in a VL9 window",
-                                           "MS-Windows 3.x program"};
+constexpr const char* kTypeHelp[kTypes] = {"DOS program, full screen",
+                                           "DOS program in a VL9 window", "MS-Windows 3.x program"};
 constexpr const char* kCheckNames[kChecks] = {"Dinamic arguments", "Pause at exit",
                                               "Allow drag & drop"};
 
@@ -88,9 +88,9 @@ int chgopt() {
         }
         if (vlm::ipresstbtn(&o.type_btn)) {
             const int16_t bx = o.type_btn.x;
-            const int16_t r = vlm::popmenu(bx, static_cast<int16_t>(o.type_btn.y - kTypeMenuUpPx),
-                                           kTypeNames, kTypeHelp,
-                                           static_cast<int16_t>(x2 - bx - kTypeMenuMarginPx), kTypes);
+            const int16_t r =
+                vlm::popmenu(bx, static_cast<int16_t>(o.type_btn.y - kTypeMenuUpPx), kTypeNames,
+                             kTypeHelp, static_cast<int16_t>(x2 - bx - kTypeMenuMarginPx), kTypes);
             if (r >= 0 && r < kTypes) o.type = r;
             changed = true; // chosen or dismissed, the window is the object's now
             draw(o);

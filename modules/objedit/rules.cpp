@@ -45,12 +45,12 @@ void menu_place(int16_t* x0, int16_t* y0) {
 
 int16_t dsc_panel_x(int16_t x0) {
     return static_cast<int16_t>(x0 + kDscFitPx < kScreenRightPx ? x0 + kDscRightPx
-                                                                 : x0 - kDscPanelWPx);
+                                                                : x0 - kDscPanelWPx);
 }
 
 int16_t par_panel_x(int16_t x0) {
     return static_cast<int16_t>(x0 + kParFitPx < kScreenRightPx ? x0 + kParRightPx
-                                                                 : x0 - kParPanelWPx);
+                                                                : x0 - kParPanelWPx);
 }
 
 int prog_type(uint16_t st) {

@@ -182,10 +182,11 @@ TEST_F(ChooserTest, EachFailureOfAChooserHasItsBoxAndChangesNothing) {
             EXPECT_TRUE(hand_off_file() == hand_off(o_, 100, 100));
             const std::string log = module_log();
             EXPECT_EQ(log.find(".pictsel result ok!"), std::string::npos);
-            EXPECT_NE(log.find(icon ? ".End of spawning pictsel.vlm\r\n.Quit properties\r\n"
-                                    : ".End of spawning browse.vlm\r\n.Quit properties\r\n"),
+            EXPECT_NE(log.find(icon ? ".End of spawning pictsel.vlm\r\n"
+                                    : ".End of spawning browse.vlm\r\n"),
                       std::string::npos)
                 << log;
+            EXPECT_TRUE(log.ends_with(".Quit properties\r\n")) << log;
         }
     }
 }

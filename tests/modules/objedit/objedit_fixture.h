@@ -6,6 +6,7 @@
 
 #include "modules/objedit/rules.h"
 #include "pc/board.h"
+#include "pc/clock.h"
 #include "pc/dosfile.h"
 #include "pc/exec.h"
 #include "pc/keyboard.h"
@@ -50,6 +51,7 @@ constexpr uint64_t kStartMs = 500;
 constexpr uint64_t kClickStepMs = 600;
 constexpr uint64_t kChooseStepMs = 800;
 constexpr uint64_t kKeyStepMs = 20;
+constexpr uint32_t kReleaseMs = 50;
 
 // The menu's entries.
 constexpr int kIcon = 0, kDescription = 1, kFile = 2, kArguments = 3, kOptions = 4;
@@ -134,7 +136,8 @@ class ObjeditTest : public LaunchDeskTest {
         pc::dos_delete(kErrorLogFile);
         planetest::fill_plane(planetest::kBackground);
         const int16_t r = exec_vlm(kObjedit);
-        EXPECT_EQ(pc::events_pending(), 0u) << "every press was taken";
+        pc::delay(kReleaseMs); // the release of a press that ended the module
+        EXPECT_EQ(pc::events_pending(), 0u) << "every press was taken ";
         return r;
     }
     // The module's own log lines (the shell's start and end around them left out).

@@ -43,9 +43,10 @@ TEST_F(ObjeditTest, TheMenuIsKeptOnTheScreenAndAFolderGetsTwoEntries) {
         int x, y, entries;
     };
     const Case cases[] = {
-        {600, 100, 0, 450, 100, 5},  {488, 100, 0, 488, 100, 5},   {489, 100, 0, 339, 100, 5},
-        {100, 400, 0, 100, 349, 5},  {100, 348, 0, 100, 348, 5},   {100, 349, 0, 100, 349, 5},
-        {100, -5, 0, 100, 0, 5},     {100, 100, kStFolder, 100, 100, 2},
+        {600, 100, 0, 450, 100, 5},    {488, 100, 0, 488, 100, 5},
+        {489, 100, 0, 339, 100, 5},    {100, 400, 0, 100, 349, 5},
+        {100, 348, 0, 100, 348, 5},    {100, 349, 0, 100, 349, 5},
+        {100, -5, 0, 100, 0, 5},       {100, 100, kStFolder, 100, 100, 2},
         {32767, -32768, 0, 488, 0, 5}, {-40, 20, 0, 0, 20, 5},
     };
     for (const Case& c : cases) {
@@ -87,7 +88,7 @@ TEST_F(ObjeditTest, TheDescriptionIsEditedInPlaceTrimmedAndEscKeepsALine) {
         click(c.px + 20, y0 + 40 + 8); // the second line
         type("zz");
         key(pc::kKeyEsc);
-        click(c.px + 60, y0 + 65); // inside the panel, on neither box: nothing
+        click(c.px + 60, y0 + 65);  // inside the panel, on neither box: nothing
         click(c.px + 65, y0 + 100); // below it: the end
         EXPECT_EQ(run(o, c.x0, y0), kModDone);
         OBJECTE want = o;
@@ -101,7 +102,8 @@ TEST_F(ObjeditTest, TheDescriptionIsEditedInPlaceTrimmedAndEscKeepsALine) {
         EXPECT_EQ(at(c.px + 65, y0 + 66), kFace);
         EXPECT_EQ(at(c.px + 15 + 14 * 6 + 10, y0 + 40 + 14), kWhite);
         EXPECT_EQ(at(c.px + 15 + 14 * 6 + 16, y0 + 15 + 8), kBlack);
-        EXPECT_EQ(module_log(), ".Begining properties\r\n.ChangeDescription\r\n.Quit properties\r\n");
+        EXPECT_EQ(module_log(),
+                  ".Begining properties\r\n.ChangeDescription\r\n.Quit properties\r\n");
     }
 }
 
@@ -295,6 +297,7 @@ TEST_F(ObjeditTest, WithoutTheSmallFontItSaysSoAndGoesOn) {
 
 TEST_F(ObjeditTest, WithoutThePointerFileItEndsWith6BeforeItDraws) {
     pc::dos_delete(herencia::kPointerFile);
+    pc::dos_delete(kErrorLogFile);
     write_host_file(kHandOff, hand_off(program("C:\\A.EXE"), 100, 100));
     planetest::fill_plane(planetest::kBackground);
     EXPECT_EQ(pc::dos_exec(kObjedit, nullptr), 6);

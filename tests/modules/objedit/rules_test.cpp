@@ -17,9 +17,9 @@ TEST(ObjeditRules, TheMenuIsKeptOnTheScreen) {
         int16_t x0, y0, x, y;
     };
     const Case cases[] = {
-        {600, 400, 450, 349}, {488, 348, 488, 348}, {489, 349, 339, 349}, {0, -5, 0, 0},
-        {100, 0, 100, 0},     {638, 500, 488, 349}, {-1, 10, 0, 10},      {32767, 32767, 488, 349},
-        {-32768, -32768, 0, 0},
+        {600, 400, 450, 349}, {488, 348, 488, 348},     {489, 349, 339, 349},
+        {0, -5, 0, 0},        {100, 0, 100, 0},         {638, 500, 488, 349},
+        {-1, 10, 0, 10},      {32767, 32767, 488, 349}, {-32768, -32768, 0, 0},
     };
     for (const Case& c : cases) {
         int16_t x = c.x0, y = c.y0;
@@ -37,8 +37,9 @@ TEST(ObjeditRules, ThePanelsOpenRightOfTheMenuWhenTheyFit) {
 }
 
 TEST(ObjeditRules, TheProgramTypeAndTheFlagsTheWindowGives) {
-    const uint16_t types[][2] = {{0x00, kTypeDos},       {0x08, kTypeWindowed}, {0x10, kTypeMsWindows},
-                                 {0x18, kTypeWindowed},  {0x27, kTypeDos},      {0xFFF7, kTypeMsWindows}};
+    const uint16_t types[][2] = {{0x00, kTypeDos},       {0x08, kTypeWindowed},
+                                 {0x10, kTypeMsWindows}, {0x18, kTypeWindowed},
+                                 {0x27, kTypeDos},       {0xFFF7, kTypeMsWindows}};
     for (const auto& t : types) EXPECT_EQ(prog_type(t[0]), t[1]) << t[0];
     struct Case {
         int type;
@@ -46,8 +47,10 @@ TEST(ObjeditRules, TheProgramTypeAndTheFlagsTheWindowGives) {
         uint16_t st;
     };
     const Case cases[] = {
-        {kTypeDos, {false, false, false}, 0x00},      {kTypeWindowed, {true, false, false}, 0x09},
-        {kTypeMsWindows, {false, true, true}, 0x16}, {kTypeDos, {true, true, true}, 0x07},
+        {kTypeDos, {false, false, false}, 0x00},
+        {kTypeWindowed, {true, false, false}, 0x09},
+        {kTypeMsWindows, {false, true, true}, 0x16},
+        {kTypeDos, {true, true, true}, 0x07},
     };
     for (const Case& c : cases) EXPECT_EQ(st_rebuild(c.type, c.checked), c.st);
 }
@@ -60,10 +63,14 @@ TEST(ObjeditRules, TheDirectoryIsEverythingBeforeTheLastBackslash) {
         const char* dir;
     };
     const Case cases[] = {
-        {"C:\\GAMES\\PLAY.EXE", 45, 0, "C:\\GAMES"}, {"PLAY.EXE", 45, 0, ""},
-        {"C:\\PLAY.EXE", 45, 0, "C:"},              {"\\", 45, 0, ""},
-        {"C:\\A\\B\\", 45, 0, "C:\\A\\B"},          {"C:\\ABCD\\X", 7, 0, "C:\\ABCD"},
-        {"C:\\ABCDE\\X", 8, -1, ""},                {nullptr, 45, 0, ""},
+        {"C:\\GAMES\\PLAY.EXE", 45, 0, "C:\\GAMES"},
+        {"PLAY.EXE", 45, 0, ""},
+        {"C:\\PLAY.EXE", 45, 0, "C:"},
+        {"\\", 45, 0, ""},
+        {"C:\\A\\B\\", 45, 0, "C:\\A\\B"},
+        {"C:\\ABCD\\X", 8, 0, "C:\\ABCD"},
+        {"C:\\ABCDE\\X", 8, -1, ""},
+        {nullptr, 45, 0, ""},
     };
     for (const Case& c : cases) {
         char dir[64];
@@ -78,8 +85,11 @@ TEST(ObjeditRules, AnAnswerFitsItsFieldWholeOrNotAtAll) {
         std::string value;
         bool fits;
     };
-    const Case cases[] = {{"", true}, {"VL9.ICN", true}, {"ABCDEFGH.ICN", true},
-                          {"ABCDEFGHI.ICN", false}, {std::string(200, 'A'), false}};
+    const Case cases[] = {{"", true},
+                          {"VL9.ICN", true},
+                          {"ABCDEFGH.ICN", true},
+                          {"ABCDEFGHI.ICN", false},
+                          {std::string(200, 'A'), false}};
     for (const Case& c : cases) {
         char field[14];
         std::memset(field, 'x', sizeof field);

@@ -354,5 +354,53 @@ TEST_F(ObjeditTest, ThePropertiesCycleSavesEachChangeAndOpensTheMenuAgain) {
     EXPECT_EQ(oks, 2u);
 }
 
+// The shell's side with a module that answers what the test gives it (the stand-in, installed
+// as OBJEDIT.VLM): a record that is not whole is not taken, and every text field of one that
+// is is ended within itself.
+TEST_F(ObjeditTest, WhatTheShellReadsBackIsAWholeRecordWithEveryTextEnded) {
+    fs::remove(kObjedit);
+    fs::copy_file(STUB_MODULE, kObjedit);
+    OBJECTE full = program("C:\\NEW.EXE");
+    std::memset(full.icn, 'I', sizeof full.icn);
+    std::memset(full.des1, 'D', sizeof full.des1);
+    std::memset(full.des2, 'E', sizeof full.des2);
+    std::memset(full.pth, 'P', sizeof full.pth);
+    std::memset(full.par, 'R', sizeof full.par);
+    std::memset(full.ico, 'O', sizeof full.ico);
+    full.st = kStDragDrop;
+    OBJECTE ended = full;
+    for (char* end : {&ended.icn[12], &ended.ico[8], &ended.des1[14], &ended.des2[14],
+                      &ended.pth[44], &ended.par[19]})
+        *end = 0;
+    const OBJECTE before = obj[1];
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"empty", "", false},
+        {"one byte short", bytes_of(full).substr(0, kObjecteBytes - 1), false},
+        {"whole, texts without their zero byte", bytes_of(full), true},
+        {"whole, with bytes after it", bytes_of(full) + "tail", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put_objects({program("C:\\A.EXE"), before});
+        const std::string folder = dos_file(kDeskFile);
+        write_host_file("OBJEDIT.ORD", "0 OBJEDIT.DAT\n" + c.bytes);
+        std::vector<BoxAnswer> boxes;
+        if (!c.taken) boxes.push_back({"I can't read OBJEDIT.DAT", "The object is left as it was", kOk, nullptr, 1});
+        run_answered(boxes, [] { EXPECT_EQ(props(1, 100, 200), 0); });
+        if (c.taken) {
+            EXPECT_TRUE(bytes_of(obj[1]) == bytes_of(ended));
+            EXPECT_TRUE(bytes_of(read_folder(kDeskFile).objs.at(1)) == bytes_of(ended)) << "saved";
+        } else {
+            EXPECT_TRUE(bytes_of(obj[1]) == bytes_of(before));
+            EXPECT_TRUE(dos_file(kDeskFile) == folder) << "the folder file untouched";
+        }
+    }
+}
+
 } // namespace
 } // namespace shelltest

@@ -191,3 +191,20 @@ put("wastebasket", "hostile-names",
                     30000, -5, "MAIN.GRP", "WASTE.GRP")))
 w_odd = objecte(1, 1, "F", "", "WASTE\\\x96.\\MAIN.GRP", 0x20)
 put("wastebasket", "waste-dir-path", waste_input(folder((0, 0, 639, 459), [w_odd]), b"", b""))
+
+
+def objedit_input(flags, hand, answer, param_out):
+    return (bytes([flags]) + struct.pack("<2H", len(hand), len(answer)) + hand + answer +
+            param_out.encode("latin-1"))
+
+
+o_prog = objecte(40, 60, "Games", "old", "C:\\GAMES\\PLAY.EXE", 0x0C)
+o_hand = o_prog + struct.pack("<2h", 225, 200)
+o_full = struct.pack("<hh", 40, 60) + bytes([3] * 1024) + b"A" * 119 + struct.pack("<H", 0x10)
+put("objedit", "icon", objedit_input(0, o_hand, o_prog, "FILE=VL9.ICN\r\nICON=LONGNAME12\r\nNUM=2\r\n"))
+put("objedit", "icon-too-long", objedit_input(0, o_hand, o_prog, "FILE=ABCDEFGHI.ICN\r\nICON=1\r\n"))
+put("objedit", "path", objedit_input(1, o_hand, o_full, "PATH=D:\\BIN\\NEW.EXE\r\n"))
+put("objedit", "path-too-long", objedit_input(1, o_hand, o_prog, "PATH=" + "P" * 60 + "\r\n"))
+put("objedit", "short", objedit_input(1, o_hand[:1150], o_prog[:1146], "NUM=1\r\n"))
+put("objedit", "far-off", objedit_input(0, o_prog + struct.pack("<2h", 32767, -32768), b"",
+                                        "ICON=1\r\n"))

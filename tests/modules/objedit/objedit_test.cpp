@@ -390,7 +390,9 @@ TEST_F(ObjeditTest, WhatTheShellReadsBackIsAWholeRecordWithEveryTextEnded) {
         const std::string folder = dos_file(kDeskFile);
         write_host_file("OBJEDIT.ORD", "0 OBJEDIT.DAT\n" + c.bytes);
         std::vector<BoxAnswer> boxes;
-        if (!c.taken) boxes.push_back({"I can't read OBJEDIT.DAT", "The object is left as it was", kOk, nullptr, 1});
+        if (!c.taken)
+            boxes.push_back(
+                {"I can't read OBJEDIT.DAT", "The object is left as it was", kOk, nullptr, 1});
         run_answered(boxes, [] { EXPECT_EQ(props(1, 100, 200), 0); });
         if (c.taken) {
             EXPECT_TRUE(bytes_of(obj[1]) == bytes_of(ended));

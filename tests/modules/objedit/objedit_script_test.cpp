@@ -70,7 +70,7 @@ TEST(ObjeditScript, TheOptionsWindowsTypeAndBoxesGiveTheFlags) {
     EXPECT_EQ(at(opt, 236, 256), kBlack) << "Pause at exit checked";
     EXPECT_EQ(at(opt, 236, 276), kBlack) << "Allow drag & drop checked";
     const OBJECTE got = object_of(desk(), 1);
-    EXPECT_EQ(got.st, kStWindowed | kStPauseAtExit | kStDragDrop);
+    EXPECT_EQ(int{got.st}, kStWindowed | kStPauseAtExit | kStDragDrop);
     OBJECTE want = object_of(demo_desk(), 1);
     want.st = got.st;
     EXPECT_TRUE(bytes_of(got) == bytes_of(want));
@@ -88,13 +88,13 @@ TEST(ObjeditScript, ANewObjectGetsItsPropertiesAtOnce) {
     const Folder f = desk();
     ASSERT_EQ(f.objects.size(), demo_desk().objects.size() + 1);
     const OBJECTE got = object_of(f, f.objects.size() - 1);
-    EXPECT_EQ(got.x, 60);
-    EXPECT_EQ(got.y, 100);
+    EXPECT_EQ(int{got.x}, 60);
+    EXPECT_EQ(int{got.y}, 100);
     EXPECT_STREQ(got.des1, "Mine");
     EXPECT_STREQ(got.des2, "Test");
     EXPECT_STREQ(got.pth, "COMMAND.COM");
     EXPECT_STREQ(got.icn, "VL9TMP.ICN");
-    EXPECT_EQ(got.st, 0);
+    EXPECT_EQ(int{got.st}, 0);
 }
 
 TEST(ObjeditScript, EveryChangeWasLogged) {

@@ -339,11 +339,11 @@ TEST_F(ObjeditTest, ThePropertiesCycleSavesEachChangeAndOpensTheMenuAgain) {
     EXPECT_EQ(props(1, 100, y), 0);
     EXPECT_EQ(pc::events_pending(), 0u);
     EXPECT_STREQ(obj[1].par, "first");
-    EXPECT_EQ(obj[1].st, kStDragDrop);
+    EXPECT_EQ(int{obj[1].st}, kStDragDrop);
     const Folder f = read_folder(kDeskFile);
     ASSERT_EQ(f.objs.size(), 2u);
     EXPECT_STREQ(f.objs[1].par, "first");
-    EXPECT_EQ(f.objs[1].st, kStDragDrop);
+    EXPECT_EQ(int{f.objs[1].st}, kStDragDrop);
     EXPECT_TRUE(bytes_of(f.objs[0]) == bytes_of(obj[0])) << "the other object kept";
     // The last menu, at the icon's right edge (40 + 32) and the first y, over the desktop.
     EXPECT_EQ(at(72, y + 5), kBlack);

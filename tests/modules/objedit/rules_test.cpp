@@ -115,7 +115,7 @@ TEST(ObjeditRules, AHandOffIsTakenWholeWithItsTextsEnded) {
         int16_t x = 7, y = 8;
         EXPECT_FALSE(handoff_parse(reinterpret_cast<const uint8_t*>(b.data()), n, &got, &x, &y));
         EXPECT_EQ(x, 7);
-        EXPECT_EQ(got.x, 0) << "untouched";
+        EXPECT_EQ(int{got.x}, 0) << "untouched";
     }
     b += "more";
     OBJECTE got{};
@@ -129,7 +129,7 @@ TEST(ObjeditRules, AHandOffIsTakenWholeWithItsTextsEnded) {
     EXPECT_EQ(strnlen(got.des2, sizeof got.des2), sizeof got.des2 - 1);
     EXPECT_EQ(strnlen(got.pth, sizeof got.pth), sizeof got.pth - 1);
     EXPECT_EQ(strnlen(got.par, sizeof got.par), sizeof got.par - 1);
-    EXPECT_EQ(got.st, 0x4141);
+    EXPECT_EQ(int{got.st}, 0x4141);
     EXPECT_EQ(got.dat[1023], 'A');
 }
 

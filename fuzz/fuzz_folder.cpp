@@ -8,7 +8,7 @@
 // Input: three little-endian 16-bit lengths (MAIN.GRP, GF1.GRP, ENVIRON.), then those parts
 // in that order, then SETUP.CFG (the rest).
 #include "fuzz/fuzz_drive.h"
-#include "fuzz/fuzz_fonts.h"
+#include "fuzz/fuzz_shell.h"
 
 #include "pc/arena.h"
 #include "shell/config.h"
@@ -91,11 +91,7 @@ void round_trip(FOLDER* f) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzdrive::drive();
-    fuzzfonts::install();
-    obj = static_cast<OBJECTE*>(pc::farmalloc(kObjArrayBytes));
-    desk = static_cast<FOLDER*>(pc::farmalloc(sizeof(FOLDER)));
-    check(obj && desk, "no far memory for the shell's records");
+    fuzzshell::begin();
     return 0;
 }
 
@@ -110,13 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzzdrive::Watch w = fuzzdrive::watch_begin();
 
     // As start-up does it: the desktop node, the configuration, the windows, the repaint.
-    std::memset(desk, 0, sizeof *desk);
-    desk->x2 = kDeskX2;
-    desk->y2 = kDeskY2;
-    std::strcpy(desk->file, kDeskFile);
-    std::strcpy(desk->txt, kDeskTitle);
-    grp = active = desk;
-    nobj = 0;
+    fuzzshell::desk_alone();
     getconfig();
     check(strnlen(cfg.dir, sizeof cfg.dir) < sizeof cfg.dir, "cfg.dir not ended");
     check(strnlen(cfg.dos, sizeof cfg.dos) < sizeof cfg.dos, "cfg.dos not ended");

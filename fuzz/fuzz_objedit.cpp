@@ -18,7 +18,7 @@
 // little-endian 16-bit lengths (the hand-off, the module's answer), those parts in that order,
 // then PARAM.OUT (the rest).
 #include "fuzz/fuzz_drive.h"
-#include "fuzz/fuzz_fonts.h"
+#include "fuzz/fuzz_shell.h"
 
 #include "modules/lib/vlm.h"
 #include "modules/objedit/objedit.h"
@@ -175,15 +175,11 @@ extern "C" int16_t __wrap__Z8missatgePKcS0_S0_S0_(const char*, const char*, cons
 objedit::OBJEDIT objedit::ed;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzdrive::drive();
-    fuzzfonts::install();
+    fuzzshell::begin();
     vlm::openpar = &openpar_kept;
     vlm::asktpar = static_cast<herencia::AsktparFn>(&::asktpar);
     vlm::loadicn = &::loadicn;
     vlm::missatge = &answer;
-    obj = static_cast<OBJECTE*>(pc::farmalloc(kObjArrayBytes));
-    desk = static_cast<FOLDER*>(pc::farmalloc(sizeof(FOLDER)));
-    check(obj && desk, "no far memory for the shell's records");
     return 0;
 }
 
@@ -208,14 +204,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::strcpy(two[0].pth, "C:\\A.EXE");
     std::strcpy(two[1].pth, "C:\\B.EXE");
     two[1].x = 40;
+    fuzzshell::desk_alone();
     std::memcpy(obj, two, sizeof two);
     nobj = 2;
-    std::memset(desk, 0, sizeof *desk);
-    desk->x2 = kDeskX2;
-    desk->y2 = kDeskY2;
-    std::strcpy(desk->file, kDeskFile);
-    std::strcpy(desk->txt, kDeskTitle);
-    grp = active = desk;
     check(savefolder(desk) == 0, "the desktop cannot be saved");
     g_answer = p[1];
     g_starts = 0;

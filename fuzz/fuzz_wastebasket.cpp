@@ -9,7 +9,7 @@
 // Input: two little-endian 16-bit lengths (WASTE.GRP, MAIN.GRP), then those parts in that
 // order, then the index (the rest).
 #include "fuzz/fuzz_drive.h"
-#include "fuzz/fuzz_fonts.h"
+#include "fuzz/fuzz_shell.h"
 
 #include "pc/arena.h"
 #include "shell/folder.h"
@@ -120,11 +120,7 @@ void desk_checked(const std::string& before) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzdrive::drive();
-    fuzzfonts::install();
-    obj = static_cast<OBJECTE*>(pc::farmalloc(kObjArrayBytes));
-    desk = static_cast<FOLDER*>(pc::farmalloc(sizeof(FOLDER)));
-    check(obj && desk, "no far memory for the shell's records");
+    fuzzshell::begin();
     return 0;
 }
 
@@ -139,13 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!p.index.empty()) spill(d.c / "WASTE" / "WASTE.IDX", p.index);
     const fuzzdrive::Watch w = fuzzdrive::watch_begin();
 
-    std::memset(desk, 0, sizeof *desk);
-    desk->x2 = kDeskX2;
-    desk->y2 = kDeskY2;
-    std::strcpy(desk->file, kDeskFile);
-    std::strcpy(desk->txt, kDeskTitle);
-    grp = active = desk;
-    nobj = 0;
+    fuzzshell::desk_alone();
     for (int i = 0; i < kUndoLimit; ++i) {
         const int before = count_of(dos_slurp(kWasteFile));
         const std::string desk_before = dos_slurp(kDeskFile);

@@ -1,7 +1,7 @@
 // What the properties module's tests share: OBJEDIT.VLM and the stand-in choosers installed in
-// the shell's directory, the shell's routine table, the hand-off written as the shell writes
-// it, presses and keys queued on the board's clock, and what the module left: its exit code,
-// "OBJEDIT.DAT", the log and the plane.
+// the shell's directory (the routine table and the presses as tests/modules/module_presses.h
+// makes them), the hand-off written as the shell writes it, and what the module left: its exit
+// code, "OBJEDIT.DAT", the log and the plane.
 #pragma once
 
 #include "modules/objedit/rules.h"
@@ -15,7 +15,7 @@
 #include "shell/module.h"
 #include "shell/records.h"
 #include "shell/taula.h"
-#include "tests/shell/launch_fixture.h"
+#include "tests/modules/module_presses.h"
 
 #include <gtest/gtest.h>
 
@@ -46,11 +46,6 @@ constexpr int16_t kModClosed = 4;
 constexpr const char* kObjedit = "OBJEDIT.VLM";
 constexpr const char* kHandOff = "OBJEDIT.DAT";
 
-// When the first press comes, and how far apart presses and menu choices are.
-constexpr uint64_t kStartMs = 500;
-constexpr uint64_t kClickStepMs = 600;
-constexpr uint64_t kChooseStepMs = 800;
-constexpr uint64_t kKeyStepMs = 20;
 constexpr uint32_t kReleaseMs = 50;
 
 // The menu's entries.
@@ -76,50 +71,30 @@ inline OBJECTE record_of(const std::string& b) {
     return o;
 }
 
+// An object whose every text field is full to its last byte, without a zero byte: I for the
+// icon file, O the icon, D and E the description, P the path, R the arguments.
+inline OBJECTE full_texts(OBJECTE o) {
+    std::memset(o.icn, 'I', sizeof o.icn);
+    std::memset(o.ico, 'O', sizeof o.ico);
+    std::memset(o.des1, 'D', sizeof o.des1);
+    std::memset(o.des2, 'E', sizeof o.des2);
+    std::memset(o.pth, 'P', sizeof o.pth);
+    std::memset(o.par, 'R', sizeof o.par);
+    return o;
+}
+
 inline uint8_t at(int x, int y) {
     return pc::video_plane()[y * pc::kScreenWidthPx + x];
 }
 
-class ObjeditTest : public LaunchDeskTest {
+class ObjeditTest : public ModulePressTest {
   protected:
     void SetUp() override {
-        LaunchDeskTest::SetUp();
+        ModulePressTest::SetUp();
         std::filesystem::copy_file(OBJEDIT_MODULE, kObjedit);
         for (const char* chooser : {"PICTSEL.VLM", "BROWSE.VLM"})
             std::filesystem::copy_file(STUB_MODULE, chooser);
-        write_host_file("tiny.fnt", tiny_, sizeof tiny_);
         put_objects({program("C:\\A.EXE"), program("C:\\GAMES\\PLAY.EXE", "-x", 0, 40, 60)});
-        acfnt = bold;
-        forchildren();
-        restart();
-    }
-    void TearDown() override {
-        taula_free();
-        LaunchDeskTest::TearDown();
-    }
-    // The presses that follow start again at kStartMs from now.
-    void restart() {
-        start_clock();
-        at_ = kStartMs;
-    }
-    void click(int x, int y, int button = 0) {
-        queue_click(at_, x, y, button);
-        at_ += kClickStepMs;
-    }
-    // Entry i of a menu at (x00, y00), chosen once the menu looks at the pointer.
-    void choose(int x00, int y00, int i) {
-        const auto [x, y] = menu_entry(x00, y00, i);
-        queue_move(at_, x, y);
-        queue_button(at_ + 400, 0, true);
-        queue_button(at_ + 450, 0, false);
-        at_ += kChooseStepMs;
-    }
-    void key(uint16_t code) {
-        queue_key(at_, code);
-        at_ += kKeyStepMs;
-    }
-    void type(const char* s) {
-        for (; *s; ++s) key(static_cast<unsigned char>(*s));
     }
     // Answers the box t1 / t2 with its " Ok ".
     void ok(const char* t1, const char* t2) {
@@ -137,7 +112,7 @@ class ObjeditTest : public LaunchDeskTest {
         planetest::fill_plane(planetest::kBackground);
         const int16_t r = exec_vlm(kObjedit);
         pc::delay(kReleaseMs); // the release of a press that ended the module
-        EXPECT_EQ(pc::events_pending(), 0u) << "every press was taken ";
+        EXPECT_EQ(pc::events_pending(), 0u) << "every press was taken";
         return r;
     }
     // The module's own log lines (the shell's start and end around them left out).
@@ -151,8 +126,6 @@ class ObjeditTest : public LaunchDeskTest {
         return all.substr(head.size(), all.size() - head.size() - tail.size());
     }
     static std::string hand_off_file() { return dos_file(kHandOff); }
-
-    uint64_t at_ = 0;
 };
 
 } // namespace shelltest

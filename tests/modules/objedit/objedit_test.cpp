@@ -254,13 +254,7 @@ TEST_F(ObjeditTest, AHandOffThatIsMissingOrShortEndsWith4AfterABox) {
 
 TEST_F(ObjeditTest, TextsWithoutTheirZeroByteAreEndedWithinTheirFields) {
     // Every text field full to its last byte, and more bytes after the hand-off.
-    OBJECTE o = program("C:\\GAMES\\PLAY.EXE");
-    std::memset(o.icn, 'I', sizeof o.icn);
-    std::memset(o.ico, 'O', sizeof o.ico);
-    std::memset(o.des1, 'D', sizeof o.des1);
-    std::memset(o.des2, 'E', sizeof o.des2);
-    std::memset(o.pth, 'P', sizeof o.pth);
-    std::memset(o.par, 'R', sizeof o.par);
+    const OBJECTE o = full_texts(program("C:\\GAMES\\PLAY.EXE"));
     write_host_file(kHandOff, hand_off(o, 100, 100) + std::string(300, 'Z'));
     choose(100, 100, kArguments);
     click(245 + 30, 100 + 30);
@@ -360,13 +354,7 @@ TEST_F(ObjeditTest, ThePropertiesCycleSavesEachChangeAndOpensTheMenuAgain) {
 TEST_F(ObjeditTest, WhatTheShellReadsBackIsAWholeRecordWithEveryTextEnded) {
     fs::remove(kObjedit);
     fs::copy_file(STUB_MODULE, kObjedit);
-    OBJECTE full = program("C:\\NEW.EXE");
-    std::memset(full.icn, 'I', sizeof full.icn);
-    std::memset(full.des1, 'D', sizeof full.des1);
-    std::memset(full.des2, 'E', sizeof full.des2);
-    std::memset(full.pth, 'P', sizeof full.pth);
-    std::memset(full.par, 'R', sizeof full.par);
-    std::memset(full.ico, 'O', sizeof full.ico);
+    OBJECTE full = full_texts(program("C:\\NEW.EXE"));
     full.st = kStDragDrop;
     OBJECTE ended = full;
     for (char* end : {&ended.icn[12], &ended.ico[8], &ended.des1[14], &ended.des2[14],

@@ -13,7 +13,7 @@
 #include "shell/module.h"
 #include "shell/records.h"
 #include "shell/taula.h"
-#include "tests/shell/launch_fixture.h"
+#include "tests/modules/module_presses.h"
 
 #include <gtest/gtest.h>
 
@@ -46,12 +46,6 @@ constexpr int kExampleX = kX1 + 55, kExampleY = kY1 + 140;  // the example's box
 constexpr int kBarY = kY1 + 120;                            // a row through the bar
 
 constexpr uint8_t kClient = 7, kTrough = 7, kBar = 12, kBarMin = 9, kBlack = 0, kWhite = 15;
-
-// When the first press comes, and how far apart presses and menu choices are.
-constexpr uint64_t kStartMs = 500;
-constexpr uint64_t kClickStepMs = 600;
-constexpr uint64_t kChooseStepMs = 800;
-constexpr uint64_t kKeyStepMs = 20;
 
 std::string bytes_of(const CONFIG& c) {
     return std::string(reinterpret_cast<const char*>(&c), sizeof c);
@@ -91,36 +85,12 @@ int count(int x1, int y1, int x2, int y2, uint8_t c) {
     return n;
 }
 
-class SetupTest : public LaunchDeskTest {
+class SetupTest : public ModulePressTest {
   protected:
     void SetUp() override {
-        LaunchDeskTest::SetUp();
+        ModulePressTest::SetUp();
         fs::copy_file(SETUP_MODULE, kModule);
-        write_host_file("tiny.fnt", tiny_, sizeof tiny_);
         put_objects({program("C:\\A.EXE")});
-        acfnt = bold;
-        forchildren();
-        restart();
-    }
-    void TearDown() override {
-        taula_free();
-        LaunchDeskTest::TearDown();
-    }
-    // The presses that follow start again at kStartMs from now.
-    void restart() {
-        start_clock();
-        at_ = kStartMs;
-    }
-    void click(int x, int y) {
-        queue_click(at_, x, y);
-        at_ += kClickStepMs;
-    }
-    // A menu entry chosen once the menu looks at the pointer.
-    void choose(std::pair<int, int> p) {
-        queue_move(at_, p.first, p.second);
-        queue_button(at_ + 400, 0, true);
-        queue_button(at_ + 450, 0, false);
-        at_ += kChooseStepMs;
     }
     void page(int i) {
         click(kPageSelX + 5, kPageSelY + 8);
@@ -129,13 +99,6 @@ class SetupTest : public LaunchDeskTest {
     void item(int i) {
         click(kColourSelX + 5, kColourSelY + 8);
         choose(menu_entry(kColourSelX, kColourSelY, i));
-    }
-    void key(uint16_t code) {
-        queue_key(at_, code);
-        at_ += kKeyStepMs;
-    }
-    void type(const char* s) {
-        for (; *s; ++s) key(static_cast<unsigned char>(*s));
     }
     void close() { click(kCloseX, kCloseY); }
     // Runs the module as the shell does on a plane of kBackground: its exit code.
@@ -146,8 +109,6 @@ class SetupTest : public LaunchDeskTest {
         return r;
     }
     static std::string config_file() { return dos_file(kConfig); }
-
-    uint64_t at_ = 0;
 };
 
 TEST_F(SetupTest, OpenedAndClosedAtOnceItRewritesTheFileAndTheShellReadsItAgain) {

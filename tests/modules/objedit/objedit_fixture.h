@@ -10,8 +10,10 @@
 #include "pc/dosfile.h"
 #include "pc/exec.h"
 #include "pc/keyboard.h"
+#include "pc/snapshot.h"
 #include "pc/video.h"
 #include "shell/elog.h"
+#include "shell/message.h"
 #include "shell/module.h"
 #include "shell/records.h"
 #include "shell/taula.h"
@@ -85,6 +87,24 @@ inline OBJECTE full_texts(OBJECTE o) {
 
 inline uint8_t at(int x, int y) {
     return pc::video_plane()[y * pc::kScreenWidthPx + x];
+}
+
+// The help line's panel as a picture of the screen (null: the plane) holds it.
+inline std::string help_panel(const pc::Picture* p = nullptr) {
+    std::string px;
+    for (int y = kHelpY1Px; y <= kHelpY2Px; ++y)
+        for (int x = kHelpX1Px; x <= kHelpX2Px; ++x)
+            px += static_cast<char>(p ? p->pixels[static_cast<size_t>(y) * p->width_px + x]
+                                      : at(x, y));
+    return px;
+}
+
+// True when the help line of the plane (or of picture p) shows txt: its panel is as
+// helpmsg(txt) draws it on the plane (which it then is).
+inline bool help_shows(const char* txt, const pc::Picture* p = nullptr) {
+    const std::string before = help_panel(p);
+    helpmsg(txt);
+    return help_panel() == before;
 }
 
 class ObjeditTest : public ModulePressTest {

@@ -104,6 +104,8 @@ TEST_F(ObjeditTest, TheDescriptionIsEditedInPlaceTrimmedAndEscKeepsALine) {
         EXPECT_EQ(at(c.px + 15 + 14 * 6 + 16, y0 + 15 + 8), kBlack);
         EXPECT_EQ(module_log(),
                   ".Begining properties\r\n.ChangeDescription\r\n.Quit properties\r\n");
+        EXPECT_TRUE(help_shows("DeskTop")) << "the pointer left the panel last";
+        EXPECT_FALSE(help_shows("Set new description"));
     }
 }
 
@@ -111,9 +113,15 @@ TEST_F(ObjeditTest, LeavingTheDescriptionWithoutAnEditChangesNothing) {
     const OBJECTE o = program("C:\\GAMES\\PLAY.EXE");
     choose(100, 200, kDescription);
     click(245 + 60, 200 + 65); // inside the panel, on neither box
+    queue_snapshot(at_ - 100, (dir_ / "inside.png").string());
     click(20, 20);
     EXPECT_EQ(run(o, 100, 200), kModClosed);
     EXPECT_TRUE(hand_off_file() == hand_off(o, 100, 200));
+    // The help line follows the pointer: inside the panel, then outside it.
+    EXPECT_TRUE(help_shows("DeskTop"));
+    pc::Picture inside;
+    ASSERT_TRUE(pc::picture_read_png((dir_ / "inside.png").c_str(), inside));
+    EXPECT_TRUE(help_shows("Set new description", &inside));
 }
 
 TEST_F(ObjeditTest, TheArgumentsBoxStartsEmptyAndItsFirstPressDecides) {
@@ -159,6 +167,7 @@ TEST_F(ObjeditTest, TheArgumentsBoxStartsEmptyAndItsFirstPressDecides) {
         EXPECT_EQ(at(c.px + 100, y0 + 50), kBlack);
         EXPECT_EQ(at(c.px + 100, y0 + 51), planetest::kBackground);
         EXPECT_EQ(at(c.px + 15 + 19 * 6 + 10, y0 + 22 + 14), kWhite) << "the box";
+        EXPECT_TRUE(help_shows("Type command-line argments"));
     }
 }
 

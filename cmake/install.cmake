@@ -5,6 +5,7 @@
 #   share/volpane/data, demo       the fonts, icon libraries, desktop files and demo sources
 #   share/man/man1/vpc.1.gz        the manual page, made from vpc --help
 #   share/applications, icons      the host's menu entry "Volpane PC" and its icon
+#   share/doc/volpane              the copyright file and the changelog (packaging/)
 # An installed vpc finds these beside its own executable (machine/system_paths.cpp).
 set(volpane_lib_dir lib/volpane)
 set(volpane_share_dir share/volpane)
@@ -21,6 +22,21 @@ endwhile()
 if(TARGET ddrive)
   install(DIRECTORY ${VOLPANE_DDRIVE_DIR}/ DESTINATION ${volpane_lib_dir}/ddrive
           USE_SOURCE_PERMISSIONS)
+  # The D: drive's programs are copies of the build's, not targets: a stripping install (the
+  # package's) strips them as it strips the targets.
+  if(CMAKE_STRIP)
+    install(CODE "
+      if(CMAKE_INSTALL_DO_STRIP)
+        file(GLOB_RECURSE volpane_ddrive_files
+             \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${volpane_lib_dir}/ddrive/*\")
+        foreach(f \${volpane_ddrive_files})
+          file(READ \${f} volpane_magic LIMIT 4 HEX)
+          if(volpane_magic STREQUAL \"7f454c46\")
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \${f})
+          endif()
+        endforeach()
+      endif()")
+  endif()
 endif()
 
 # The data files, as the machine names them (machine/demo_drive.cpp).
@@ -51,15 +67,35 @@ foreach(size ${VOLPANE_HOST_ICON_SIZES})
           DESTINATION share/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
+# The copyright file and the changelog, compressed as Debian wants it (no name or time stamp in
+# the gzip header, so the same text gives the same bytes).
+set(volpane_changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog volpane_changelog_top LIMIT_COUNT 1)
+if(NOT volpane_changelog_top MATCHES "^volpane \\(${PROJECT_VERSION}\\) ")
+  message(WARNING "packaging/changelog does not begin with version ${PROJECT_VERSION}")
+endif()
+find_program(VOLPANE_GZIP gzip REQUIRED)
+add_custom_command(
+  OUTPUT ${volpane_changelog}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
+  COMMAND sh -c "\"$1\" -9nc \"$2\" >\"$3\"" sh ${VOLPANE_GZIP}
+          ${CMAKE_SOURCE_DIR}/packaging/changelog ${volpane_changelog}
+  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
+  COMMENT "Compressing the package's changelog"
+  VERBATIM)
+add_custom_target(changelog ALL DEPENDS ${volpane_changelog})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${volpane_changelog}
+        DESTINATION share/doc/volpane)
+
 # The Debian package: `cmake --build build --target package` (README.md).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME volpane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_PACKAGE_CONTACT "Volpane developers <volpane@localhost>")
+set(CPACK_PACKAGE_CONTACT "The Volpane developers <volpane@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "virtual DOS PC with the Volpane desktop shell")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Volpane is a 640x480, 16-colour, mouse-driven desktop shell for a DOS PC, run on a virtual PC of its own (vpc).")
+    "Volpane is a 640x480, 16-colour, mouse-driven desktop shell for a DOS PC,\nrun on a virtual PC of its own (vpc).")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION otherosfs)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

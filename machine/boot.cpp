@@ -3,6 +3,7 @@
 
 #include "machine/built_files.h"
 #include "machine/demo_drive.h"
+#include "machine/launcher.h"
 #include "machine/system_paths.h"
 #include "pc/board.h"
 #include "pc/dosenv.h"
@@ -23,6 +24,9 @@ constexpr int kDriveC = 2;
 constexpr int kDriveD = 3;
 constexpr uint32_t kBytesPerKib = 1024;
 constexpr size_t kMemoryLineBytes = 64; // the memory count line, with room to spare
+// The most of a --launch path handed on: longer than any object's path, so a longer one is
+// still refused by the shell as too long rather than cut into another one.
+constexpr size_t kLaunchMaxBytes = 127;
 
 // A restart leaves the hardware as a reset does: no keys waiting, no memory held by the
 // processes that were ended, the mouse driver reloaded. The reset flag word stays: the BIOS
@@ -31,6 +35,7 @@ constexpr size_t kMemoryLineBytes = 64; // the memory count line, with room to s
 void reset_hardware(BootKind kind) {
     pc::Board& b = pc::board();
     b.restart = 0;
+    b.host_ask.state = pc::kHostAskNone; // its asker was ended with the session
     if (kind == BootKind::Cold) b.reset_flag = 0;
     std::memset(&b.kbd, 0, sizeof b.kbd);
     std::memset(&b.con_in, 0, sizeof b.con_in);
@@ -84,6 +89,14 @@ void set_environment() {
     pc::dos_setdrive(kDriveC);
 }
 
+// The object --launch names, for the shell's first start (a restart does not ask again).
+void set_launch(const std::string& path) {
+    std::string dos = utf8_to_cp437(path);
+    if (dos.size() > kLaunchMaxBytes) dos.resize(kLaunchMaxBytes);
+    if (pc::dos_setenv(pc::kLaunchEnvName, dos.c_str()) != 0)
+        std::fprintf(stderr, "vpc: no room for the --launch path in the environment\n");
+}
+
 } // namespace
 
 bool power_on(const Options& opt, Monitor& mon, Terminal& t) {
@@ -130,6 +143,7 @@ bool boot(const Options& opt, BootKind kind, Terminal& t) {
         demo_drive_layout(c, DesktopFiles::KeepTheUsers);
     if (!system_files_refresh(c) && !drive_has_command(c)) return false;
     set_environment();
+    if (kind == BootKind::PowerOn && !opt.launch.empty()) set_launch(opt.launch);
     pc::video_set_mode(pc::kModeText);
     pc::mouse_reset();
 

@@ -1,6 +1,8 @@
 // The command line of vpc.
 #include "machine/options.h"
 
+#include "machine/internal.h"
+
 #include "volpane_version.h"
 
 #include <cctype>
@@ -63,22 +65,12 @@ bool parse_kib(const char* text, uint32_t& kib, std::string& error) {
     return true;
 }
 
-// mkdir -p.
-bool make_dirs(const std::string& path) {
-    for (size_t i = 1; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '/') continue;
-        std::string part = path.substr(0, i);
-        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 } // namespace
 
 const char* options_usage() {
     return "usage: vpc [--drive L=DIR[,fixed|floppy|cdrom]]... [--fresh] [--mem KIB]\n"
            "           [--headless] [--script FILE] [--snap-dir DIR] [--full-screen]\n"
+           "           [--launch 'C:\\PATH\\OBJ']\n"
            "       vpc --help | --version\n"
            "Runs the Volpane PC: a 640x480 16-colour DOS PC with the Volpane desktop.\n"
            "  --drive L=DIR   map drive L: to a host directory (default C: is\n"
@@ -90,6 +82,8 @@ const char* options_usage() {
            "  --script FILE   replay a script of input and snapshots\n"
            "  --snap-dir DIR  where the script's snapshots go (default .)\n"
            "  --full-screen   start the window in full screen (F11 toggles)\n"
+           "  --launch PATH   open or launch the desktop's object of that path (its\n"
+           "                  program, or a folder's file) as a double click does\n"
            "  --help          print this text and exit\n"
            "  --version       print the version and exit\n"
            "Exit status: 0 when the PC is switched off, 1 when it cannot start or a script\n"
@@ -106,7 +100,7 @@ bool options_parse(int argc, const char* const* argv, Options& opt, std::string&
         // The options that take a value accept it as the next word or after "=".
         std::string value;
         bool has_value = false;
-        for (const char* name : {"--drive", "--mem", "--script", "--snap-dir"}) {
+        for (const char* name : {"--drive", "--mem", "--script", "--snap-dir", "--launch"}) {
             size_t n = std::strlen(name);
             if (a.compare(0, n, name) != 0) continue;
             if (a.size() == n) {
@@ -136,6 +130,12 @@ bool options_parse(int argc, const char* const* argv, Options& opt, std::string&
             opt.script = value;
         } else if (has_value && a == "--snap-dir") {
             opt.snap_dir = value;
+        } else if (has_value && a == "--launch") {
+            if (value.empty()) {
+                error = "--launch needs the path of an object, such as 'C:\\DEMO\\HELLO.EXE'";
+                return false;
+            }
+            opt.launch = value;
         } else if (a == "--fresh") {
             opt.fresh = true;
         } else if (a == "--headless") {
@@ -173,6 +173,7 @@ bool options_finish(Options& opt, std::string& error) {
     if (!has_c) {
         DriveOption c;
         c.host_dir = default_c_dir();
+        c.given = false;
         if (c.host_dir.empty()) {
             error = "no C: drive: set HOME or XDG_DATA_HOME, or give --drive C=DIR";
             return false;

@@ -12,23 +12,26 @@ namespace machine {
 constexpr uint32_t kMinMemKib = 64;  // less than this cannot hold a program
 constexpr uint32_t kMaxMemKib = 640; // conventional memory ends at 640 KiB
 constexpr int kExitUsage = 2;        // vpc's exit status for a bad command line
+constexpr uint32_t kDefaultMemKib = 600;
 
 // One --drive L=DIR[,TYPE].
 struct DriveOption {
     int drive = 2; // 0 = A:
     std::string host_dir;
     pc::DriveType type = pc::DriveType::Fixed;
+    bool given = true; // on the command line (the default C: is not)
 };
 
 // What the command line asked for.
 struct Options {
     std::vector<DriveOption> drives; // C: is added by options_finish when not given
     bool fresh = false;              // lay out the demo drive on C: again
-    uint32_t mem_kib = 600;
+    uint32_t mem_kib = kDefaultMemKib;
     bool headless = false;
     std::string script;
     std::string snap_dir = "."; // where snapshots go
     bool full_screen = false;
+    std::string launch;   // --launch: the object to open or launch, a DOS path in UTF-8
     bool help = false;    // --help: print the usage and stop
     bool version = false; // --version: print the version and stop
 };

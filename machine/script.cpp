@@ -94,8 +94,8 @@ struct CtrlPunct {
     uint16_t code;
 };
 constexpr CtrlPunct kCtrlPuncts[] = {
-    {'@', 0x0300}, {'2', 0x0300}, {'[', 0x1A1B}, {'\\', 0x2B1C},
-    {']', 0x1B1D}, {'^', 0x071E}, {'6', 0x071E}, {'_', 0x0C1F}, {'/', 0x351F},
+    {'@', 0x0300}, {'2', 0x0300}, {'[', 0x1A1B}, {'\\', 0x2B1C}, {']', 0x1B1D},
+    {'^', 0x071E}, {'6', 0x071E}, {'_', 0x0C1F}, {'/', 0x351F},
 };
 constexpr uint8_t kShiftHeld = pc::kShiftLeft; // the Shift a script holds
 constexpr uint8_t kAltDigitFirstScan = 0x78;   // Alt+1..9, 0, -, =
@@ -197,14 +197,6 @@ std::string without_comment(const std::string& line) {
     if (first == std::string::npos || last == first || hash < first) return line.substr(0, hash);
     size_t after = line.find('#', last);
     return after == std::string::npos ? line : line.substr(0, after);
-}
-
-bool make_dirs(const std::string& path) {
-    for (size_t i = 1; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '/') continue;
-        if (mkdir(path.substr(0, i).c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-    return true;
 }
 
 pc::Event make_event(pc::EventKind kind, int32_t a = 0, int32_t b = 0) {

@@ -3,6 +3,7 @@
 #include "machine/internal.h"
 
 #include "machine/boot.h"
+#include "machine/launcher.h"
 #include "machine/monitor.h"
 #include "machine/script.h"
 #include "machine/terminal.h"
@@ -192,6 +193,7 @@ int session_run(const Options& opt) {
             }
             break;
         }
+        launcher_serve(opt);
         keep_pace(pace);
         watch_console(pace, term);
         note_pass(rest, term);

@@ -10,6 +10,7 @@
 
 #include "pc/dosenv.h"
 #include "pc/dospath.h"
+#include "pc/hostlink.h"
 
 #include <atomic>
 #include <cstdint>
@@ -41,7 +42,7 @@ constexpr int kDriveCount = 26;                             // A: to Z:
 constexpr int kDirtyRowWords = (kScreenHeightPx + 31) / 32; // one bit a row of the plane
 
 constexpr uint32_t kBoardMagic = 0x31435056; // "VPC1"
-constexpr uint32_t kBoardVersion = 9;
+constexpr uint32_t kBoardVersion = 10;
 
 // Video: the current mode, the graphics plane (one byte a pixel, colour in the low 4 bits),
 // the text screen in the layout of segment B800h, the cursor, and the graphics controller's
@@ -189,6 +190,7 @@ struct Board {
     Arena arena;
     DriveTable drives; // C: is the creator's current directory until the machine maps drives
     DosEnvBlock env;
+    HostAsk host_ask; // a launcher for the host's desktop, asked of the machine (pc/hostlink.h)
     std::atomic<uint32_t> input_seq;     // bumped by every input delivered or queued: the word
                                          // a program at rest waits on (pc::input_wait)
     std::atomic<uint32_t> input_waiters; // programs waiting on input_seq, to skip idle wakes

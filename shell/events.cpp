@@ -20,6 +20,7 @@
 #include "shell/execobj.h"
 #include "shell/folder.h"
 #include "shell/globals.h"
+#include "shell/hostlink.h"
 #include "shell/menus.h"
 #include "shell/message.h"
 #include "shell/objmenu.h"
@@ -49,6 +50,7 @@ constexpr int kKeyEnterChar = 0x0D;
 constexpr int kKeyTabChar = 0x09;
 constexpr int kKeyUndoChar = 0x1A;  // Ctrl+Z: the last delete undone
 constexpr int kKeyWasteChar = 0x17; // Ctrl+W: the wastebasket's window
+constexpr int kKeyHostChar = 0x0C;  // Ctrl+L: a launcher on the host's desktop
 constexpr int kScanUp = 0x48, kScanDown = 0x50, kScanLeft = 0x4B, kScanRight = 0x4D;
 constexpr int kScanCtrlUp = 0x8D, kScanCtrlDown = 0x91, kScanCtrlLeft = 0x73, kScanCtrlRight = 0x74;
 constexpr int kScanF10 = 0x44;
@@ -345,6 +347,17 @@ int16_t key_pass() {
         r = kPassKey;
     } else if (c == kKeyWasteChar) {
         if (waste_open() == 0) {
+            drwdesktop(desk);
+            r = kPassKey;
+        }
+    } else if (c == kKeyHostChar) {
+        // The object under the pointer, else the keys' selection.
+        const int16_t st = overwhat();
+        const int16_t n = on_object(st) && st <= nobj ? static_cast<int16_t>(st - 1)
+                          : sel_ok()                  ? sel
+                                                      : -1;
+        if (n >= 0) {
+            sendhost(n);
             drwdesktop(desk);
             r = kPassKey;
         }

@@ -18,6 +18,7 @@
 #include "shell/events.h"
 #include "shell/folder.h"
 #include "shell/globals.h"
+#include "shell/hostlink.h"
 #include "shell/install.h"
 #include "shell/internal.h"
 #include "shell/message.h"
@@ -136,5 +137,6 @@ int vlmain(int narg, char** arg) {
     helpmsg(kHelpIdle);
     mouse_on();
     mouse_movie();
+    autolaunch(); // the object vpc --launch names, if any
     waitaction();
 }

@@ -14,7 +14,8 @@ export XDG_DATA_HOME=$work/xdg # never the user's own drive
 mv "$work/staged" "$work/prefix"
 prefix=$work/prefix
 for f in bin/vpc lib/volpane/command share/volpane/data/VL9.ICN share/man/man1/vpc.1.gz \
-         share/applications/volpane.desktop share/icons/hicolor/48x48/apps/volpane.png; do
+         share/applications/volpane.desktop share/icons/hicolor/48x48/apps/volpane.png \
+         share/doc/volpane/copyright share/doc/volpane/changelog.gz; do
     [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 "$prefix/bin/vpc" --version | grep -q '^vpc (Volpane) ' || { echo "bad --version"; exit 1; }

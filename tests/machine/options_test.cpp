@@ -19,7 +19,7 @@ TEST(Options, ReadsEveryOption) {
     std::string error;
     ASSERT_TRUE(parse({"--drive", "C=/tmp/c", "--drive=a=,floppy", "--drive", "E=/cd,cdrom",
                        "--fresh", "--mem", "512", "--headless", "--script", "s.vps",
-                       "--snap-dir=/tmp/snaps", "--full-screen"},
+                       "--snap-dir=/tmp/snaps", "--full-screen", "--launch", "C:\\DEMO\\HELLO.EXE"},
                       opt, error))
         << error;
     ASSERT_EQ(opt.drives.size(), 3u);
@@ -36,6 +36,8 @@ TEST(Options, ReadsEveryOption) {
     EXPECT_EQ(opt.script, "s.vps");
     EXPECT_EQ(opt.snap_dir, "/tmp/snaps");
     EXPECT_TRUE(opt.full_screen);
+    EXPECT_EQ(opt.launch, "C:\\DEMO\\HELLO.EXE");
+    for (const machine::DriveOption& d : opt.drives) EXPECT_TRUE(d.given);
 }
 
 TEST(Options, TheLastMappingOfALetterCounts) {
@@ -64,6 +66,9 @@ TEST(Options, RefusesBadOnesWithAReason) {
         {{"--mem", "1024"}, "--mem"},
         {{"--headless"}, "--headless needs --script"},
         {{"--freshly"}, "unknown option"},
+        {{"--launch"}, "needs a value"},
+        {{"--launch="}, "--launch needs the path of an object"},
+        {{"--launch", ""}, "--launch needs the path of an object"},
     };
     for (const BadCase& c : cases) {
         machine::Options opt;
@@ -85,6 +90,7 @@ TEST(Options, TheDefaultDriveFollowsXdgDataHome) {
     ASSERT_TRUE(machine::options_finish(opt, error)) << error;
     ASSERT_EQ(opt.drives.size(), 1u);
     EXPECT_EQ(opt.drives[0].drive, 2);
+    EXPECT_FALSE(opt.drives[0].given) << "a launcher does not repeat the default C:";
     EXPECT_TRUE(std::filesystem::is_directory(std::string(tmpl) + "/volpane/c"));
     unsetenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");

@@ -1,0 +1,100 @@
+// The properties module's choosers end to end: what choosers.vps (replayed by vpc on the demo
+// drive with stand-in choosers, the test modules.script.choosers) left behind: what each
+// chooser was handed in PARAM.IN, the path and the icon taken from their answers into
+// MAIN.GRP (the icon's 1024 pixels exactly those of CHESS in VL9.ICN, the 24th icon, on the
+// chooser's second page), and the module's menu back at the icon's right edge, kept on the
+// screen.
+#include "shell/records.h"
+#include "tests/shell/session/drive_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace drivecheck;
+
+const Run kRun{SCRIPT_WORK};
+
+constexpr int kPromptSlot = 3, kSearchSlot = 6;
+constexpr size_t kChessIndex = 23; // from 0: the tenth icon of the second page of fourteen
+constexpr size_t kIcnHeaderBytes = 4, kIcnNameBytes = 8, kIcnRecordBytes = 8 + 1024;
+
+OBJECTE object_of(const Folder& f, size_t i) {
+    OBJECTE o{};
+    if (i < f.objects.size()) o = f.objects[i];
+    return o;
+}
+
+std::string bytes_of(const OBJECTE& o) {
+    return std::string(reinterpret_cast<const char*>(&o), sizeof o);
+}
+
+Folder demo_desk() {
+    return read_folder(fs::path(VOLPANE_DATA_DIR) / "MAIN.GRP");
+}
+
+Folder desk() {
+    return read_folder(kRun.volpane_file("MAIN.GRP"));
+}
+
+TEST(ObjeditChoosers, TheFileChoosersPathBecomesTheProgramsPath) {
+    EXPECT_EQ(read_all(kRun.volpane_file("BROWSE.GOT")),
+              "run C:\\VOLPANE\\BROWSE.VLM\nTITLE=Choose a file\r\nATRIB=*.*\r\nDIR=C:\r\n"
+              "FLAGS=ADPs\r\nX0=100\r\nY0=100\r\n");
+    const OBJECTE got = object_of(desk(), kPromptSlot);
+    EXPECT_STREQ(got.pth, "C:\\DEMO\\HELLO.EXE");
+    OBJECTE want = object_of(demo_desk(), kPromptSlot);
+    std::memset(want.pth, 0, sizeof want.pth);
+    std::strcpy(want.pth, "C:\\DEMO\\HELLO.EXE");
+    EXPECT_TRUE(bytes_of(got) == bytes_of(want)) << "nothing else changed";
+}
+
+TEST(ObjeditChoosers, TheIconChosenOnTheSecondPageBringsItsPixels) {
+    EXPECT_EQ(read_all(kRun.volpane_file("PICTSEL.GOT")),
+              "run C:\\VOLPANE\\PICTSEL.VLM\nTITLE=Choose an icon\r\nFILE=VL9.ICN\r\nX0=100\r\n"
+              "Y0=100\r\n");
+    const std::string icn = read_all(kRun.volpane_file("VL9.ICN"));
+    const size_t at = kIcnHeaderBytes + kChessIndex * kIcnRecordBytes;
+    ASSERT_GE(icn.size(), at + kIcnRecordBytes);
+    ASSERT_EQ(icn.substr(at, 6), std::string("CHESS\0", 6));
+    const OBJECTE got = object_of(desk(), kSearchSlot);
+    EXPECT_STREQ(got.icn, "VL9.ICN");
+    EXPECT_STREQ(got.ico, "CHESS");
+    EXPECT_EQ(std::memcmp(got.dat, icn.data() + at + kIcnNameBytes, sizeof got.dat), 0)
+        << "the 1024 pixels of CHESS";
+    const OBJECTE demo = object_of(demo_desk(), kSearchSlot);
+    EXPECT_NE(std::memcmp(got.dat, demo.dat, sizeof got.dat), 0);
+    OBJECTE want = demo;
+    std::memcpy(want.dat, got.dat, sizeof want.dat);
+    std::memcpy(want.ico, got.ico, sizeof want.ico);
+    EXPECT_TRUE(bytes_of(got) == bytes_of(want)) << "nothing else changed";
+}
+
+TEST(ObjeditChoosers, TheMenuComesBackAtTheIconsRightEdgeKeptOnTheScreen) {
+    // After each change the menu opens at the icon's right edge: 300 + 32 for DOS prompt,
+    // 540 + 32 for Search, kept on the screen at 422 (it opened first right of the object
+    // menu, 509 + 125, kept at 484).
+    EXPECT_TRUE(outline_is(kRun.snap("path"), {332, 0, 482, 95}, 0));
+    EXPECT_TRUE(outline_is(kRun.snap("icon"), {422, 0, 572, 95}, 0));
+    // Dismissed, the desktop shows the new icon at (540, 40): its pixels, transparent ones
+    // aside, as CHESS has them.
+    const pc::Picture after = kRun.snap("after");
+    const OBJECTE got = object_of(desk(), kSearchSlot);
+    int same = 0, opaque = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const uint8_t c = got.dat[y * 32 + x];
+            if (c == 16) continue;
+            ++opaque;
+            same += at(after, 540 + x, 40 + y) == c;
+        }
+    EXPECT_GT(opaque, 0);
+    EXPECT_EQ(same, opaque);
+}
+
+} // namespace

@@ -30,6 +30,8 @@ constexpr const char* kChooserY0 = "100";
 constexpr size_t kValueBytes = 128;
 // The icon's name as the chooser gives it (its first 8 characters are kept in ico).
 constexpr size_t kIconNameBytes = 15;
+// A log line around a chooser's run.
+constexpr size_t kLogLineBytes = 40;
 
 // The chooser codes the user is told about, and a box's two lines for each.
 struct Failure {
@@ -73,7 +75,7 @@ int16_t param_in() {
 // Runs a chooser with its file name alone and waits: its exit code, or -1 when it could not be
 // started (errno then says why, kept across the log lines).
 int spawn(const char* file, const char* name) {
-    char line[kValueBytes];
+    char line[kLogLineBytes];
     std::snprintf(line, sizeof line, ".Spawning %s", name);
     vlm::elog(line);
     const int r = pc::dos_exec(file, nullptr);

@@ -30,6 +30,7 @@ constexpr int kRuleDark = 8, kRuleLight = 15;
 constexpr int kCheckDxPx = 30, kCheckDyPx = 100, kCheckStepPx = 20;
 constexpr unsigned char kCheckColours = 0xF1;
 constexpr int16_t kOptionOn = 0; // an OPTION's st when it shows its cross
+constexpr int16_t kOptionOff = 1;
 
 constexpr const char* kTypeNames[kTypes] = {"DOS", "Windowed DOS", "MS-Windows"};
 constexpr const char* kTypeHelp[kTypes] = {"DOS program, full screen",
@@ -72,7 +73,7 @@ int chgopt() {
     vlm::gbtnset(&o.close, x2 - kCloseDxPx, y1 + kCloseDyPx, kCross, kBtnRaised);
     for (int i = 0; i < kChecks; ++i)
         vlm::opset(&o.check[i], x1 + kCheckDxPx, y1 + kCheckDyPx + i * kCheckStepPx, kCheckColours,
-                   kCheckNames[i], (ed.ob.st & kCheckBits[i]) ? kOptionOn : 1);
+                   kCheckNames[i], (ed.ob.st & kCheckBits[i]) ? kOptionOn : kOptionOff);
     draw(o);
 
     bool changed = false;

@@ -9,6 +9,7 @@
 #include "modules/objedit/objedit.h"
 
 #include "modules/objedit/rules.h"
+#include "pc/dosfile.h"
 #include "pc/exec.h"
 #include "shell/launch.h"
 #include "shell/message.h"
@@ -73,8 +74,10 @@ int16_t param_in() {
 }
 
 // Runs a chooser with its file name alone and waits: its exit code, or -1 when it could not be
-// started (errno then says why, kept across the log lines).
+// started (errno then says why, kept across the log lines). An answer an earlier chooser left
+// in "PARAM.OUT" is removed first, so that only this one's is ever read.
 int spawn(const char* file, const char* name) {
+    pc::dos_delete(kParamOut);
     char line[kLogLineBytes];
     std::snprintf(line, sizeof line, ".Spawning %s", name);
     vlm::elog(line);

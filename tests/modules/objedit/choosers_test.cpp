@@ -191,10 +191,12 @@ TEST_F(ChooserTest, EachFailureOfAChooserHasItsBoxAndChangesNothing) {
     }
 }
 
-TEST_F(ChooserTest, CodeZeroWithoutParamOutChangesNothingWithoutABox) {
+TEST_F(ChooserTest, CodeZeroWithoutAParamOutOfItsOwnChangesNothingWithoutABox) {
     for (const int entry : {kIcon, kFile}) {
         SCOPED_TRACE(entry);
-        chooser_orders(entry == kIcon ? "PICTSEL" : "BROWSE", "0", nullptr);
+        // An answer an earlier run left: not this chooser's, so not read.
+        write_host_file("PARAM.OUT", "FILE=VL9.ICN\r\nICON=1\r\nPATH=C:\\OLD.EXE\r\n");
+        chooser_orders(entry == kIcon ? "PICTSEL" : "BROWSE", "0 NOTHING.TXT", nullptr);
         restart();
         EXPECT_EQ(run_entry(entry), kModClosed);
         EXPECT_TRUE(hand_off_file() == hand_off(o_, 100, 100));

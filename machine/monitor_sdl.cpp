@@ -11,6 +11,7 @@
 #include "machine/sdl_keys.h"
 
 #include "pc/board.h"
+#include "pc/clipboard.h"
 #include "pc/clock.h"
 #include "pc/console.h"
 #include "pc/keyboard.h"
@@ -56,7 +57,8 @@ struct SdlMonitor {
 
     uint16_t host_mod = 0; // SDL's modifier bits at the last key event
     bool host_mod_known = false;
-    uint8_t text_scan = 0; // scan code of the last key pressed, for its text
+    uint8_t text_scan = 0;  // scan code of the last key pressed, for its text
+    uint32_t clip_seen = 0; // the board's clipboard count last published
 };
 
 SdlMonitor& state(Monitor& m) {
@@ -238,6 +240,9 @@ void draw_rects(SdlMonitor& s, const std::vector<Rect>& changed, bool whole) {
 void sdl_present(Monitor& m) {
     if (!m.impl) return;
     SdlMonitor& s = state(m);
+    // Text a program handed to the host's clipboard (the DOS window's copy).
+    static char clip[pc::kClipboardBytes];
+    if (pc::clipboard_take(s.clip_seen, clip, sizeof clip)) SDL_SetClipboardText(clip);
     if (!fetch_surface(s)) return;
     pc::Board& b = pc::board();
     uint32_t changes = b.video.changes.load(std::memory_order_acquire);

@@ -8,16 +8,21 @@
 #include "machine/script.h"
 #include "machine/terminal.h"
 #include "pc/board.h"
+#include "pc/clipboard.h"
 #include "pc/clock.h"
 #include "pc/video.h"
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <string>
 
 namespace machine {
 
 namespace {
+
+constexpr const char* kClipboardFile = "clipboard.txt";
 
 volatile sig_atomic_t g_stop = 0; // a signal asked the machine to power off
 
@@ -131,6 +136,19 @@ void report(const ScriptRun& run) {
     std::fprintf(stderr, "vpc: script %d: %s\n", run.failed_line, run.failure.c_str());
 }
 
+// Headless, text handed to the host's clipboard is kept in clipboard.txt of the snapshot
+// folder (the window's monitor gives it to the host's clipboard).
+void keep_clipboard(const Options& opt, uint32_t& seen) {
+    static char clip[pc::kClipboardBytes];
+    if (!pc::clipboard_take(seen, clip, sizeof clip)) return;
+    const std::string path =
+        (opt.snap_dir.empty() ? std::string(".") : opt.snap_dir) + "/" + kClipboardFile;
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(clip, 1, std::strlen(clip), f);
+        std::fclose(f);
+    }
+}
+
 } // namespace
 
 int session_run(const Options& opt) {
@@ -166,6 +184,7 @@ int session_run(const Options& opt) {
     Pace pace;
     pace.last_tick_ns = wall_ns();
     Rest rest;
+    uint32_t clip_seen = pc::board().clipboard.seq.load();
     for (;;) {
         const PassWaits waits = pass_waits(rest, scripted);
         bool alive = term_pump(term, waits.console_ms);
@@ -194,6 +213,7 @@ int session_run(const Options& opt) {
             break;
         }
         launcher_serve(opt);
+        if (opt.headless) keep_clipboard(opt, clip_seen);
         keep_pace(pace);
         watch_console(pace, term);
         note_pass(rest, term);

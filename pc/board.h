@@ -42,7 +42,7 @@ constexpr int kDriveCount = 26;                             // A: to Z:
 constexpr int kDirtyRowWords = (kScreenHeightPx + 31) / 32; // one bit a row of the plane
 
 constexpr uint32_t kBoardMagic = 0x31435056; // "VPC1"
-constexpr uint32_t kBoardVersion = 10;
+constexpr uint32_t kBoardVersion = 11;
 
 // Video: the current mode, the graphics plane (one byte a pixel, colour in the low 4 bits),
 // the text screen in the layout of segment B800h, the cursor, and the graphics controller's
@@ -172,6 +172,15 @@ struct DosEnvBlock {
     char bytes[kDosEnvBytes];
 };
 
+// Text a program hands to the host's clipboard (UTF-8, zero-ended), and the count of hand-ins:
+// the machine publishes the text whenever the count moves.
+constexpr int kClipboardBytes = 8192;
+struct Clipboard {
+    std::atomic<uint32_t> seq;
+    uint32_t bytes;
+    char text[kClipboardBytes];
+};
+
 struct Board {
     uint32_t magic, version, size;
     char name[kBoardNameBytes];
@@ -194,6 +203,7 @@ struct Board {
     std::atomic<uint32_t> input_seq;     // bumped by every input delivered or queued: the word
                                          // a program at rest waits on (pc::input_wait)
     std::atomic<uint32_t> input_waiters; // programs waiting on input_seq, to skip idle wakes
+    Clipboard clipboard;                 // text for the host's clipboard (pc/clipboard.h)
 };
 
 // How a new board is made.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -243,7 +244,28 @@ uint8_t key_shift() {
     return board().kbd.shift;
 }
 
+// True when this process's standard input is a terminal other than the machine's console: the
+// terminal of a DOS window, whose keys the window hands on. A program there reads its keys
+// from that terminal in every video mode; the BIOS buffer is the window's.
+bool on_window_terminal() {
+    const uint64_t console = board().console_rdev;
+    struct stat st {};
+    return console != 0 && fstat(STDIN_FILENO, &st) == 0 && S_ISCHR(st.st_mode) &&
+           st.st_rdev != console && isatty(STDIN_FILENO);
+}
+
+// Whether DOS's key input reads the terminal (text mode, or a window's terminal).
+bool reads_terminal() {
+    return video_mode() == kModeText || on_window_terminal();
+}
+
 void key_flush() {
+    if (on_window_terminal()) {
+        g_pending_scan = -1;
+        g_unread_n = 0;
+        tcflush(STDIN_FILENO, TCIFLUSH);
+        return;
+    }
     Board& b = board();
     detail::BoardLock lock(b);
     b.kbd.head = 0;
@@ -259,7 +281,7 @@ int getch() {
         g_pending_scan = -1;
         return scan;
     }
-    if (video_mode() == kModeText) return console_getch();
+    if (reads_terminal()) return console_getch();
     uint16_t code = key_read();
     if (is_extended(code)) {
         g_pending_scan = code >> 8;
@@ -270,7 +292,7 @@ int getch() {
 
 bool kbhit() {
     if (g_pending_scan >= 0) return true;
-    if (video_mode() != kModeText) return key_waiting();
+    if (!reads_terminal()) return key_waiting();
     if (clock_is_virtual()) {
         clock_poll();
         return console_ready(0);

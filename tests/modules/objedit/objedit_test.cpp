@@ -109,6 +109,17 @@ TEST_F(ObjeditTest, TheDescriptionIsEditedInPlaceTrimmedAndEscKeepsALine) {
     }
 }
 
+TEST_F(ObjeditTest, AnEditLeftWithEscStillCountsAsAChangeOfNothing) {
+    const OBJECTE o = program("C:\\GAMES\\PLAY.EXE", "-x", 0, 40, 60, "Games", "old");
+    choose(100, 200, kDescription);
+    click(245 + 20, 200 + 40 + 8);
+    type("zzzz");
+    key(pc::kKeyEsc);
+    click(20, 20);
+    EXPECT_EQ(run(o, 100, 200), kModDone);
+    EXPECT_TRUE(hand_off_file() == bytes_of(o)) << "the record alone, the line as it was";
+}
+
 TEST_F(ObjeditTest, LeavingTheDescriptionWithoutAnEditChangesNothing) {
     const OBJECTE o = program("C:\\GAMES\\PLAY.EXE");
     choose(100, 200, kDescription);

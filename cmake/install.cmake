@@ -41,7 +41,7 @@ endif()
 
 # The data files, as the machine names them (machine/demo_drive.cpp).
 set(volpane_data_files helvbld.fnt tiny.fnt msdos.fnt VL9.ICN FOLDERS.ICN VL9TMP.ICN APPS.INF
-    MAIN.GRP GF1.GRP SETUP.CFG)
+    BROWSE.APP MAIN.GRP GF1.GRP SETUP.CFG)
 list(TRANSFORM volpane_data_files PREPEND ${VOLPANE_DATA_DIR}/)
 install(FILES ${volpane_data_files} DESTINATION ${volpane_share_dir}/data)
 install(FILES ${VOLPANE_DEMO_DIR}/AUTOEXEC.BAT ${VOLPANE_DEMO_DIR}/ARGS.BAT

@@ -2,11 +2,13 @@
 // .EXE, .BAT and the bare name; batch files run here, everything else through pc::dos_exec;
 // bare names found nowhere on the drives go to the host PATH (pc::host_exec). A host
 // program gets its DOS path arguments as host paths, and the terminal is taken back after
-// every program.
+// every program; each program's end is noted on the board (pc/lastrun.h).
 #include "command/internal.h"
 
+#include "pc/clock.h"
 #include "pc/dosenv.h"
 #include "pc/exec.h"
+#include "pc/lastrun.h"
 
 #include <cctype>
 #include <cerrno>
@@ -75,10 +77,14 @@ void finish(Shell& sh, int16_t code) {
 }
 
 // Runs a program with the terminal kept: its modes and foreground group come back after it.
+// Its end is noted on the board, so that the program run after it (the shell, after the batch
+// loop ran a launch) can tell how it ended.
 int16_t held_exec(Shell& sh, const char* path, bool host_path_search, const char* const* argv) {
     const TermHold hold = terminal_hold();
+    const uint64_t start_ms = pc::clock_ms();
     const int16_t code = host_path_search ? pc::host_exec(path, argv) : pc::dos_exec(path, argv);
     const int err = errno;
+    pc::lastrun_note(path, code, start_ms, pc::clock_ms());
     terminal_take_back(sh, hold);
     errno = err;
     return code;

@@ -7,8 +7,8 @@
 //
 // Input: three little-endian 16-bit lengths (MAIN.GRP, GF1.GRP, ENVIRON.), then those parts
 // in that order, then SETUP.CFG (the rest).
+#include "fuzz/fuzz_desk.h"
 #include "fuzz/fuzz_drive.h"
-#include "fuzz/fuzz_shell.h"
 
 #include "pc/arena.h"
 #include "shell/config.h"
@@ -22,12 +22,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// The boxes of the shell: answered at once, never waiting for a press.
-extern "C" int16_t __wrap__Z8missatgePKcS0_S0_S0_(const char*, const char*, const char*,
-                                                  const char*) {
-    return 1;
-}
 
 namespace {
 
@@ -91,7 +85,7 @@ void round_trip(FOLDER* f) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzshell::begin();
+    fuzzdesk::init();
     return 0;
 }
 
@@ -106,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzzdrive::Watch w = fuzzdrive::watch_begin();
 
     // As start-up does it: the desktop node, the configuration, the windows, the repaint.
-    fuzzshell::desk_alone();
+    fuzzdesk::desk_alone();
     getconfig();
     check(strnlen(cfg.dir, sizeof cfg.dir) < sizeof cfg.dir, "cfg.dir not ended");
     check(strnlen(cfg.dos, sizeof cfg.dos) < sizeof cfg.dos, "cfg.dos not ended");

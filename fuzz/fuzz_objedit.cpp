@@ -18,7 +18,7 @@
 // little-endian 16-bit lengths (the hand-off, the module's answer), those parts in that order,
 // then PARAM.OUT (the rest).
 #include "fuzz/fuzz_drive.h"
-#include "fuzz/fuzz_shell.h"
+#include "fuzz/fuzz_desk.h"
 
 #include "modules/lib/vlm.h"
 #include "modules/objedit/objedit.h"
@@ -166,16 +166,10 @@ extern "C" int16_t __wrap__ZN2pc8dos_execEPKcPKS1_(const char*, const char* cons
     return objedit::kExitChanged;
 }
 
-// The boxes of the shell: answered at once.
-extern "C" int16_t __wrap__Z8missatgePKcS0_S0_S0_(const char*, const char*, const char*,
-                                                  const char*) {
-    return 1;
-}
-
 objedit::OBJEDIT objedit::ed;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzshell::begin();
+    fuzzdesk::init();
     vlm::openpar = &openpar_kept;
     vlm::asktpar = static_cast<herencia::AsktparFn>(&::asktpar);
     vlm::loadicn = &::loadicn;
@@ -204,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::strcpy(two[0].pth, "C:\\A.EXE");
     std::strcpy(two[1].pth, "C:\\B.EXE");
     two[1].x = 40;
-    fuzzshell::desk_alone();
+    fuzzdesk::desk_alone();
     std::memcpy(obj, two, sizeof two);
     nobj = 2;
     check(savefolder(desk) == 0, "the desktop cannot be saved");

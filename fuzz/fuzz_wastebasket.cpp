@@ -8,8 +8,8 @@
 //
 // Input: two little-endian 16-bit lengths (WASTE.GRP, MAIN.GRP), then those parts in that
 // order, then the index (the rest).
+#include "fuzz/fuzz_desk.h"
 #include "fuzz/fuzz_drive.h"
-#include "fuzz/fuzz_shell.h"
 
 #include "pc/arena.h"
 #include "shell/folder.h"
@@ -21,12 +21,6 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
-
-// The boxes of the shell: answered at once, never waiting for a press.
-extern "C" int16_t __wrap__Z8missatgePKcS0_S0_S0_(const char*, const char*, const char*,
-                                                  const char*) {
-    return 1;
-}
 
 namespace {
 
@@ -120,7 +114,7 @@ void desk_checked(const std::string& before) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzshell::begin();
+    fuzzdesk::init();
     return 0;
 }
 
@@ -135,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!p.index.empty()) spill(d.c / "WASTE" / "WASTE.IDX", p.index);
     const fuzzdrive::Watch w = fuzzdrive::watch_begin();
 
-    fuzzshell::desk_alone();
+    fuzzdesk::desk_alone();
     for (int i = 0; i < kUndoLimit; ++i) {
         const int before = count_of(dos_slurp(kWasteFile));
         const std::string desk_before = dos_slurp(kDeskFile);

@@ -149,6 +149,24 @@ put("foundapp", "many", found_input(0, 0xFFFFFFFF, "P.EXE=p;q;r;s;1d\r\n", desk,
                                     "".join("C:\\D%d=P.EXE\r\n" % i for i in range(30)) +
                                     "C:\\" + "L" * 40 + "=P.EXE\r\n"))
 
+# The file chooser: a flag byte (bit 0: no PARAM.IN, bit 1: no BROWSE.APP), the 16-bit length
+# of PARAM.IN, PARAM.IN, then BROWSE.APP.
+def browse_input(flags, param_in, apps):
+    param_in, apps = (s.encode("latin-1") if isinstance(s, str) else s for s in (param_in, apps))
+    return struct.pack("<BH", flags, len(param_in)) + param_in + apps
+
+
+put("browse", "both", browse_input(0, "TITLE=Pick\r\nATRIB=*.TXT\r\nDIR=C:\\W\r\nX0=10\r\n"
+                                      "Y0=20\r\nFLAGS=ADPS\r\n",
+                                   "EDIT.EXE=Editor\r\n*.TXT=#Texts of the directory, long\r\n"
+                                   "C:\\*.*=elsewhere\r\n=x\r\n*.*=#All"))
+put("browse", "long", browse_input(0, "TITLE=" + "T" * 80 + "\nATRIB=C:\\DOS\\" + "a" * 60 +
+                                   "\nDIR=" + "D" * 90 + "\nX0=99999\n",
+                                   "".join("%s=%s\n" % ("N" * 20, "#" + "d" * 60) for _ in range(5))))
+put("browse", "many", browse_input(0, "FLAGS=AD", "".join("*.*=#%d\r\n" % i for i in range(230))))
+put("browse", "none", browse_input(3, "", ""))
+
+
 # SETUP.CFG: a flag byte (bit 0: no file), then the file.
 put("setupcfg", "whole", b"\x00" + config())
 put("setupcfg", "short", b"\x00" + config()[:40])
@@ -191,6 +209,48 @@ put("wastebasket", "hostile-names",
                     30000, -5, "MAIN.GRP", "WASTE.GRP")))
 w_odd = objecte(1, 1, "F", "", "WASTE\\\x96.\\MAIN.GRP", 0x20)
 put("wastebasket", "waste-dir-path", waste_input(folder((0, 0, 639, 459), [w_odd]), b"", b""))
+
+# The run history: HISTORY.DAT, MAIN.GRP and SCREEN.BAK as a start and the help line read them.
+def fnv_upper(text):
+    h = 2166136261
+    for b in text.upper().encode("latin-1"):
+        h = ((h ^ b) * 16777619) & 0xFFFFFFFF
+    return h
+
+
+def run_entry(frm, pos, pth, kind, state, code, started, ran, boot=0, start=0, seq=0, screen=None):
+    body = (field(frm, 13) + struct.pack("<hIBBhIIQQI", pos, fnv_upper(pth), kind, state, code,
+                                         started, ran, boot, start, seq))
+    return body + (b"\x01" + screen if screen else b"\x00" + b"\0" * 4000)
+
+
+def history_input(hist, main, screen):
+    return struct.pack("<2H", len(hist), len(main)) + hist + main + screen
+
+
+def history(entries, count=None):
+    n = len(entries) if count is None else count
+    return b"VLRH\x01" + bytes([n]) + b"\0\0" + b"".join(entries)
+
+
+h_main = folder((0, 0, 639, 459), [objecte(20, 40, "Three", "", "C:\\DEMO\\EXITCODE.EXE", 0x02),
+                                   objecte(100, 40, "Win", "", "C:\\DEMO\\HELLO.EXE", 0x08)])
+h_screen = b"E\x1e" * 2000
+h_ended = run_entry("MAIN.GRP", 0, "C:\\DEMO\\EXITCODE.EXE", 1, 2, 3, 400000000, 1500,
+                    screen=h_screen)
+h_pending = run_entry("MAIN.GRP", 1, "C:\\DEMO\\HELLO.EXE", 2, 1, 0, 400000100, 0)
+h_signal = run_entry("MAIN.GRP", 0, "c:\\demo\\exitcode.exe", 1, 2, 0x20B, 1, 0)
+put("history", "two", history_input(history([h_ended, h_pending]), h_main, h_screen))
+put("history", "pending-full", history_input(
+    history([run_entry("MAIN.GRP", 0, "C:\\DEMO\\EXITCODE.EXE", 1, 1, 0, 5, 0)]), h_main, h_screen))
+put("history", "signal", history_input(history([h_signal]), h_main, b"\x07"))
+put("history", "short", history_input(history([h_ended])[:500], h_main, b""))
+put("history", "count-high", history_input(history([h_ended], 17), h_main, h_screen[:10]))
+put("history", "full", history_input(history([h_ended] * 16), h_main, h_screen))
+put("history", "bad-folder", history_input(
+    history([run_entry("..\\X.GRP", 0, "C:\\A.EXE", 1, 2, 0, 0, 0)]), h_main, b""))
+put("history", "no-file", history_input(b"", h_main, h_screen))
+
 
 
 def objedit_input(flags, hand, answer, param_out):

@@ -22,9 +22,9 @@ constexpr mode_t kDirMode = 0755;
 constexpr mode_t kTextFileMode = 0644;
 
 // The data files of the system, from the build's data folder into C:\VOLPANE (APPS.INF: the
-// programs the application search knows).
+// programs the application search knows; BROWSE.APP: the file chooser's quick list).
 constexpr const char* kSystemDataFiles[] = {"helvbld.fnt", "tiny.fnt",   "msdos.fnt", "VL9.ICN",
-                                            "FOLDERS.ICN", "VL9TMP.ICN", "APPS.INF"};
+                                            "FOLDERS.ICN", "VL9TMP.ICN", "APPS.INF",  "BROWSE.APP"};
 // The demo desktop and configuration, from the build's data folder into C:\VOLPANE when a new
 // drive is laid out.
 constexpr const char* kDesktopFiles[] = {"MAIN.GRP", "GF1.GRP", "SETUP.CFG"};

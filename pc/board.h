@@ -42,7 +42,7 @@ constexpr int kDriveCount = 26;                             // A: to Z:
 constexpr int kDirtyRowWords = (kScreenHeightPx + 31) / 32; // one bit a row of the plane
 
 constexpr uint32_t kBoardMagic = 0x31435056; // "VPC1"
-constexpr uint32_t kBoardVersion = 11;
+constexpr uint32_t kBoardVersion = 12;
 
 // Video: the current mode, the graphics plane (one byte a pixel, colour in the low 4 bits),
 // the text screen in the layout of segment B800h, the cursor, and the graphics controller's
@@ -204,6 +204,13 @@ struct Board {
                                          // a program at rest waits on (pc::input_wait)
     std::atomic<uint32_t> input_waiters; // programs waiting on input_seq, to skip idle wakes
     Clipboard clipboard;                 // text for the host's clipboard (pc/clipboard.h)
+    // The last program the command interpreter ran to its end (pc/lastrun.h).
+    struct LastRun {
+        uint32_t seq;              // bumped by every note, 0 until the first
+        int16_t code;              // exit code 0-255, or a termination type (256 and up)
+        uint64_t start_ms, end_ms; // on the board's clock
+        char path[kDosPathBytes];  // the program as it was run
+    } last_run;
 };
 
 // How a new board is made.

@@ -180,7 +180,8 @@ int64_t own_local_cs(const Board& b) {
     return static_cast<int64_t>(timegm(&lt)) * 100 + ts.tv_nsec / 10000000;
 }
 
-// Days from 1970-01-01 to a civil date (proleptic Gregorian).
+} // namespace
+
 int64_t days_from_civil(int y, unsigned m, unsigned d) {
     y -= m <= 2;
     const int era = (y >= 0 ? y : y - 399) / 400;
@@ -189,8 +190,6 @@ int64_t days_from_civil(int y, unsigned m, unsigned d) {
     const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return static_cast<int64_t>(era) * 146097 + static_cast<int64_t>(doe) - 719468;
 }
-
-} // namespace
 
 void dos_getdatetime(DosDateTime& out) {
     Board& b = board();

@@ -36,6 +36,8 @@ struct DosDateTime {
 };
 // The virtual clock's date at boot: 1994-06-01.
 constexpr int64_t kVirtualBootDay = 8917; // days since 1970-01-01
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+int64_t days_from_civil(int y, unsigned m, unsigned d);
 // The date and time now: the clock's own (the host's local time on the real clock, the boot
 // day and time of day on the virtual clock) plus the board's offset.
 void dos_getdatetime(DosDateTime& out);

@@ -8,7 +8,8 @@
 // among the active folder's drawn objects, Enter opens or launches it as a double click does,
 // Shift+F10 (or the Menu key, which gives the same code) opens its object menu, F10 the desktop
 // or folder menu, Tab and Shift+Tab walk the windows and the desktop, Alt+F4 closes the active
-// window and Ctrl+arrows move it 10 pixels on the grid of tens.
+// window and Ctrl+arrows move it 10 pixels on the grid of tens. Ctrl+F5 shows the text screen
+// the selected object left at its last run, and the help line tells how that run ended.
 #include "shell/events.h"
 
 #include "pc/arena.h"
@@ -20,6 +21,7 @@
 #include "shell/execobj.h"
 #include "shell/folder.h"
 #include "shell/globals.h"
+#include "shell/history.h"
 #include "shell/hostlink.h"
 #include "shell/menus.h"
 #include "shell/message.h"
@@ -32,6 +34,7 @@
 #include "toolkit/mouse.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -57,6 +60,7 @@ constexpr int kScanF10 = 0x44;
 constexpr int kScanShiftF10 = 0x5D; // also what the Menu key gives
 constexpr int kScanAltF4 = 0x6B;
 constexpr int kScanBackTab = 0x0F; // Shift+Tab
+constexpr int kScanCtrlF5 = 0x62;  // the selection's last screen
 
 // The selection's steps: Up and Down go to the nearest object a row or more away (rows
 // kRowPx apart, half a row counting as one), the closest in x among those.
@@ -68,9 +72,15 @@ constexpr int kWinRightPx = 639, kWinBottomPx = 460;
 
 // The help line while the keys work the desktop.
 constexpr const char* kHelpKeysFolder = "Folder: Enter opens, Shift+F10 menu";
-constexpr const char* kHelpKeysProgram = "Executable: Enter launches, Shift+F10 menu";
-constexpr const char* kHelpKeysDesk = "Arrows select, F10 menu, Tab next window";
-constexpr const char* kHelpKeysWindow = "Arrows select, Ctrl+arrows move, Alt+F4 close";
+constexpr const char* kHelpKeysProgram =
+    "Executable: Enter launches, Shift+F10 menu, Ctrl+F5 last screen";
+constexpr const char* kHelpKeysRun = ", Ctrl+F5 its screen"; // after the last run's text
+constexpr const char* kHelpKeysDesk =
+    "Arrows select, F10 menu, Tab window, Ctrl+Z undo, Ctrl+W bin";
+constexpr const char* kHelpKeysWindow =
+    "Arrows, Ctrl+arrows move, Alt+F4 close, Ctrl+Z undo, Ctrl+W bin";
+// Room for a help text made here: the panel holds about 60 characters of the small font.
+constexpr int kHelpTextBytes = 80;
 
 // The rectangles of overwhat, all inclusive. An object's icon covers 33 x 33 pixels from its
 // corner.
@@ -96,10 +106,13 @@ constexpr const char* kHelpCorner = "Resize the window";
 constexpr const char* kHelpDeskMenu = "DeskTop menu";
 constexpr const char* kHelpFolderMenu = "Folder menu";
 
-// The help text for hit code st.
+// The help text for hit code st: for a program object that has run, how its last run ended.
 const char* help_for(int16_t st) {
-    if (st >= 1 && st <= kMaxObjects && obj && st <= nobj)
-        return (obj[st - 1].st & kStFolder) ? kHelpFolder : kHelpProgram;
+    static char run[kHelpTextBytes];
+    if (st >= 1 && st <= kMaxObjects && obj && st <= nobj) {
+        if (obj[st - 1].st & kStFolder) return kHelpFolder;
+        return history_help(static_cast<int16_t>(st - 1), run, sizeof run) ? run : kHelpProgram;
+    }
     switch (st) {
     case kHitClose: return kHelpClose;
     case kHitTitle: return kHelpTitle;
@@ -151,9 +164,14 @@ bool sel_ok() {
            sel < kMaxObjects && obj_fits(active, obj[sel]);
 }
 
-// The help line after a key: what the keys do for the selection, the desktop or the window.
+// The help line after a key: what the keys do for the selection (a program that has run: how
+// its last run ended), the desktop or the window.
 void key_help() {
-    if (sel_ok())
+    char run[kHelpTextBytes];
+    if (sel_ok() && !(obj[sel].st & kStFolder) && history_help(sel, run, sizeof run)) {
+        std::strncat(run, kHelpKeysRun, sizeof run - std::strlen(run) - 1);
+        helpmsg(run);
+    } else if (sel_ok())
         helpmsg((obj[sel].st & kStFolder) ? kHelpKeysFolder : kHelpKeysProgram);
     else
         helpmsg(active == desk ? kHelpKeysDesk : kHelpKeysWindow);
@@ -319,6 +337,10 @@ int16_t desk_key(int scan) {
     case kScanCtrlLeft:
     case kScanCtrlRight: return move_window(scan) ? kPassKey : kPassIdle;
     case kScanAltF5: showscr(); return kPassIdle;
+    case kScanCtrlF5:
+        if (!sel_ok() || (obj[sel].st & kStFolder)) return kPassIdle;
+        history_screen(sel);
+        return kPassKey;
     default: return kPassIdle;
     }
 }

@@ -1,7 +1,7 @@
 // Private to shell/: what its parts share. Bounded copies into the records' fixed text fields,
-// an object's fields ended and the files' 16-bit words,
-// file names compared without regard to case, whether a file is there, the console bell, the
-// text screen for the console, and the end of the process.
+// an object's fields ended and the files' 16-bit words, a small file read whole, file names
+// compared without regard to case, whether a file is there, the console bell, the text screen
+// for the console, and the end of the process.
 #pragma once
 
 #include "pc/board.h"
@@ -79,6 +79,18 @@ inline bool file_exists(const char* name) {
     if (fd < 0) return false;
     pc::dos_close(fd);
     return true;
+}
+
+// Reads a whole small file of ours into buf (size bytes): its byte count, or -1 when it will
+// not open (missing); *longer tells whether it holds more than size bytes.
+inline int32_t read_small_file(const char* name, uint8_t* buf, uint32_t size, bool* longer) {
+    const int fd = pc::dos_open(name, pc::OpenMode::Read, pc::FileMode::Binary);
+    if (fd < 0) return -1;
+    const uint32_t got = pc::dos_read_full(fd, buf, size);
+    uint8_t extra = 0;
+    *longer = got == size && pc::dos_read(fd, &extra, 1) == 1;
+    pc::dos_close(fd);
+    return static_cast<int32_t>(got);
 }
 
 // The console bell: BEL written to standard output, at once.

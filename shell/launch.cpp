@@ -16,6 +16,7 @@
 #include "shell/desktop.h"
 #include "shell/elog.h"
 #include "shell/globals.h"
+#include "shell/history.h"
 #include "shell/internal.h"
 #include "shell/message.h"
 #include "shell/module.h"
@@ -314,6 +315,8 @@ int16_t exec_dos(int16_t n, const char* ddpar) {
         missatge("I can't write execprog.bat", "The program is not launched", kOk, nullptr);
         return 0;
     }
+    // The run's entry waits for the shell that the loop starts after the program.
+    if (active) history_begin(active->file, n, o, kRunFull);
     adeuvl(kByeLaunch);
     return 0; // adeuvl(0) does not come back
 }
@@ -386,6 +389,11 @@ int16_t boxterm(int16_t n) {
         missatge("I can't write param.in", "The program is not launched", kOk, nullptr);
         return 0;
     }
-    exec_vlm(kBoxtermModule);
+    // The folder's name is taken before the module runs: the window's run is its object's.
+    char folder[kFolderFileBytes];
+    shell::field_set(folder, active ? active->file : "");
+    const bool kept = folder[0] && history_begin(folder, n, o, kRunWindow) == 0;
+    const int16_t code = exec_vlm(kBoxtermModule);
+    if (kept) history_end(code, nullptr);
     return 0;
 }

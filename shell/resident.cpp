@@ -64,16 +64,19 @@ int16_t showscr() {
         return 0;
     }
 
+    show_text_screen(buf);
+    pc::farfree(buf);
+    return 0;
+}
+
+void show_text_screen(const uint8_t* cells) {
     igraph(pc::kModeText);
-    std::memcpy(pc::video_text(), buf, pc::kTextScreenBytes);
+    std::memcpy(pc::video_text(), cells, pc::kTextScreenBytes);
     pc::video_touch();
     take_key();
-
-    pc::farfree(buf);
     igraph(pc::kModeGraphics);
     if (desk != nullptr) drwdesktop(desk);
     mouse_on();
-    return 0;
 }
 
 int16_t resident() {

@@ -18,6 +18,7 @@
 #include "shell/events.h"
 #include "shell/folder.h"
 #include "shell/globals.h"
+#include "shell/history.h"
 #include "shell/hostlink.h"
 #include "shell/install.h"
 #include "shell/internal.h"
@@ -100,8 +101,10 @@ int vlmain(int narg, char** arg) {
     loadfont(kTinyFontFile, tiny);
     loadfont(kBoldFontFile, bold);
 
-    // 7: the run's log.
+    // 7: the run's log; the run history learns how a full-screen launch ended, from the
+    // board and the screen just saved.
     elog(kLogFirstLine);
+    history_restart();
 
     // 8-9: the object array and the desktop folder. A desktop record that is not complete is
     // given back at once, so that shutdown finds no list to save.

@@ -61,17 +61,6 @@ BASKET wb;                                                              // the o
 uint8_t wfile[kFolderHeaderBytes + kObjArrayBytes];                     // its folder file's bytes
 uint8_t ifile[kWasteIndexHeaderBytes + kMaxObjects * kWasteEntryBytes]; // its index's bytes
 
-// Reads a whole small file into buf: its byte count, or -1 when it will not open (missing).
-int32_t read_all(const char* name, uint8_t* buf, uint32_t size, bool* longer) {
-    const int fd = pc::dos_open(name, pc::OpenMode::Read, pc::FileMode::Binary);
-    if (fd < 0) return -1;
-    const uint32_t got = pc::dos_read_full(fd, buf, size);
-    uint8_t extra = 0;
-    *longer = got == size && pc::dos_read(fd, &extra, 1) == 1;
-    pc::dos_close(fd);
-    return static_cast<int32_t>(got);
-}
-
 // Reads WASTE.GRP and its index into wb; a missing, foreign or corrupt file counts as empty.
 void load_basket() {
     std::memset(&wb, 0, sizeof wb);
@@ -80,7 +69,7 @@ void load_basket() {
     wb.x2 = kNewFolderX2;
     wb.y2 = kNewFolderY2;
     bool longer = false;
-    const int32_t got = read_all(kWasteFile, wfile, sizeof wfile, &longer);
+    const int32_t got = shell::read_small_file(kWasteFile, wfile, sizeof wfile, &longer);
     if (got >= 0) {
         const int count = got >= kFolderHeaderBytes ? wfile[1] : 0;
         if (got < kFolderHeaderBytes || wfile[0] != kFolderMagic || count > kMaxObjects ||
@@ -96,7 +85,7 @@ void load_basket() {
             for (int i = 0; i < count; ++i) shell::end_fields(wb.o[i]);
         }
     }
-    const int32_t igot = read_all(kWasteIndexFile, ifile, sizeof ifile, &longer);
+    const int32_t igot = shell::read_small_file(kWasteIndexFile, ifile, sizeof ifile, &longer);
     if (igot >= 0 && (longer || waste_index_parse(ifile, static_cast<size_t>(igot), &wb.ix) != 0)) {
         wb.ix.n = 0;
         elog(kLogBadIndex);

@@ -5,6 +5,8 @@
 #include "pc/board.h"
 #include "pc/dosenv.h"
 #include "pc/drives.h"
+#include "pc/exec.h"
+#include "pc/lastrun.h"
 #include "pc/video.h"
 #include "tests/command/command_child.h"
 #include "tests/pc/dos_fixture.h"
@@ -69,6 +71,35 @@ TEST_F(CommandRun, RunsTheShellsBatchLoopUntilTheShellEndsWithFour) {
     EXPECT_EQ(get("VL/RUNS"), "3\n");
     EXPECT_EQ(cwd(), "C:\\DOS");
     EXPECT_EQ(pc::video_mode(), pc::kModeText);
+}
+
+TEST_F(CommandRun, EachProgramsEndIsNotedOnTheBoardForTheProgramAfterIt) {
+    struct Case {
+        const char* line;
+        uint32_t notes;   // programs noted by the line
+        int16_t code;     // the last one's code
+        const char* path; // and its path
+    };
+    const Case cases[] = {
+        {"prog exit 3", 1, 3, "C:\\PROG.EXE"},
+        {"prog signal 11", 1, static_cast<int16_t>(pc::kExitCritical | 11), "C:\\PROG.EXE"},
+        {"prog signal 15", 1, pc::kExitCtrlC, "C:\\PROG.EXE"},
+        {"echo no program", 0, 0, nullptr},
+        {"nosuch", 0, 0, nullptr},
+        {"two", 2, 5, "C:\\PROG.EXE"},
+    };
+    put("TWO.BAT", "@echo off\r\nprog exit 2\r\nprog exit 5\r\necho after\r\n");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.line);
+        const pc::LastRunInfo before = pc::lastrun_get();
+        c(k.line);
+        const pc::LastRunInfo after = pc::lastrun_get();
+        EXPECT_EQ(after.seq, before.seq + k.notes);
+        if (k.notes == 0) continue;
+        EXPECT_EQ(after.code, k.code);
+        EXPECT_STREQ(after.path, k.path);
+        EXPECT_GE(after.end_ms, after.start_ms);
+    }
 }
 
 TEST_F(CommandRun, ALoopOverACrashingProgramEnds) {

@@ -338,4 +338,40 @@ TEST_F(KeyboardTest, AnArrowMarksTheFocusedButtonWithADottedFrame) {
     EXPECT_NE(px(252 + 5, 220 + 3), 0) << "Delete has no mark";
 }
 
+// The help line's pixels, as the shell left them or as helpmsg(text) alone draws them.
+std::vector<uint8_t> help_pixels() {
+    std::vector<uint8_t> v;
+    for (int y = kHelpY1Px; y <= kHelpY2Px; ++y)
+        for (int x = kHelpX1Px; x <= kHelpX2Px; ++x) v.push_back(static_cast<uint8_t>(px(x, y)));
+    return v;
+}
+std::vector<uint8_t> help_pixels_of(const char* text) {
+    const std::vector<uint8_t> saved(pc::video_plane(), pc::video_plane() + 640 * 480);
+    helpmsg(text);
+    std::vector<uint8_t> v = help_pixels();
+    std::copy(saved.begin(), saved.end(), pc::video_plane());
+    return v;
+}
+
+TEST_F(KeyboardTest, TheKeysHelpLineNamesTheUndoTheWastebasketAndTheLastScreen) {
+    write_folder(kDeskFile, 0, 0, 639, 459, {make_obj(20, 20, 0, "A.EXE")});
+    push("GF1.GRP", 300, 100, 500, 300, {make_obj(20, 40, kStFolder, "GF2.GRP")});
+    paint();
+    struct Step {
+        uint16_t code;
+        const char* help;
+    };
+    const Step steps[] = {
+        {pc::kKeyRight, "Folder: Enter opens, Shift+F10 menu"},
+        {pc::kKeyTab, "Arrows select, F10 menu, Tab window, Ctrl+Z undo, Ctrl+W bin"},
+        {pc::kKeyRight, "Executable: Enter launches, Shift+F10 menu, Ctrl+F5 last screen"},
+        {pc::kKeyTab, "Arrows, Ctrl+arrows move, Alt+F4 close, Ctrl+Z undo, Ctrl+W bin"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.help);
+        ASSERT_EQ(key(s.code), kPassKey);
+        EXPECT_EQ(help_pixels(), help_pixels_of(s.help));
+    }
+}
+
 } // namespace

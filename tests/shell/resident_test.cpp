@@ -19,6 +19,7 @@
 #include "shell/folder.h"
 #include "shell/globals.h"
 #include "shell/internal.h"
+#include "tests/shell/console_stand_in.h"
 #include "tests/shell/desk_fixture.h"
 #include "tests/shell/whole_files.h"
 #include "toolkit/icon.h"
@@ -40,6 +41,7 @@
 
 namespace {
 
+using shelltest::ConsoleStandIn;
 using shelltest::host_file;
 using shelltest::write_folder;
 using shelltest::write_host_file;
@@ -50,67 +52,6 @@ constexpr const char* kBanner = "Resident. Escriu EXIT per Tornar\n";
 std::vector<uint8_t> plane_copy() {
     return {pc::video_plane(), pc::video_plane() + planetest::kPlaneBytes};
 }
-
-// What the machine does for a program at the console: the keys typed in text mode go to its
-// standard input, here a pipe. The text screen is kept as it was when the first key came.
-class ConsoleStandIn {
-  public:
-    ConsoleStandIn() {
-        EXPECT_EQ(pipe(fds_), 0);
-        saved_stdin_ = dup(STDIN_FILENO);
-        dup2(fds_[0], STDIN_FILENO);
-        worker_ = std::thread([this] { run(); });
-    }
-    ~ConsoleStandIn() {
-        stop_ = true;
-        worker_.join();
-        dup2(saved_stdin_, STDIN_FILENO);
-        close(saved_stdin_);
-        close(fds_[0]);
-        close(fds_[1]);
-    }
-    ConsoleStandIn(const ConsoleStandIn&) = delete;
-    ConsoleStandIn& operator=(const ConsoleStandIn&) = delete;
-    // The text screen when the first key came; empty when none came.
-    std::string screen_at_key() const { return keyed_ ? screen_ : std::string(); }
-    int keys() const { return keys_; }
-
-  private:
-    void run() {
-        while (!stop_) {
-            pc::ConsoleKey keys[64];
-            const size_t n = pc::console_in_take(keys, 64);
-            if (n == 0) {
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-                continue;
-            }
-            if (!keyed_) {
-                screen_.assign(reinterpret_cast<const char*>(pc::video_text()), kTextBytes);
-                keyed_ = true;
-            }
-            ++keys_;
-            std::string bytes; // as a terminal in its normal modes sends them
-            for (size_t i = 0; i < n; ++i) {
-                const uint16_t code = keys[i].code;
-                const char* seq =
-                    (code & 0xFF) == 0 ? pc::termkey_normal_bytes(code >> 8) : nullptr;
-                if (seq)
-                    bytes += seq;
-                else
-                    bytes += static_cast<char>(code & 0xFF);
-            }
-            EXPECT_EQ(write(fds_[1], bytes.data(), bytes.size()),
-                      static_cast<ssize_t>(bytes.size()));
-        }
-    }
-    int fds_[2] = {-1, -1};
-    int saved_stdin_ = -1;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> keyed_{false};
-    std::atomic<int> keys_{0};
-    std::string screen_;
-    std::thread worker_;
-};
 
 // Standard output into a file for the test's span, the children's output with it.
 class StdoutToFile {

@@ -1,9 +1,8 @@
-// The properties module's choosers end to end: what choosers.vps (replayed by vpc on the demo
-// drive with stand-in choosers, the test modules.script.choosers) left behind: what each
-// chooser was handed in PARAM.IN, the path and the icon taken from their answers into
-// MAIN.GRP (the icon's 1024 pixels exactly those of CHESS in VL9.ICN, the 24th icon, on the
-// chooser's second page), and the module's menu back at the icon's right edge, kept on the
-// screen.
+// The icon chooser from the properties module end to end: what iconchooser.vps (replayed by
+// vpc on the demo drive, the test modules.script.iconchooser) left behind: what the chooser
+// was handed in PARAM.IN, the icon taken from its answer into MAIN.GRP (its 1024 pixels
+// exactly those of CHESS in VL9.ICN, the 24th icon, on the chooser's second page) and drawn on
+// the desktop, and the module's menu back at the icon's right edge, kept on the screen.
 #include "shell/records.h"
 #include "tests/shell/session/drive_check.h"
 
@@ -20,7 +19,7 @@ using namespace drivecheck;
 
 const Run kRun{SCRIPT_WORK};
 
-constexpr int kPromptSlot = 3, kSearchSlot = 6;
+constexpr int kSearchSlot = 6;
 constexpr size_t kChessIndex = 23; // from 0: the tenth icon of the second page of fourteen
 constexpr size_t kIcnHeaderBytes = 4, kIcnNameBytes = 8, kIcnRecordBytes = 8 + 1024;
 
@@ -42,19 +41,7 @@ Folder desk() {
     return read_folder(kRun.volpane_file("MAIN.GRP"));
 }
 
-TEST(ObjeditChoosers, TheFileChoosersPathBecomesTheProgramsPath) {
-    EXPECT_EQ(read_all(kRun.volpane_file("BROWSE.GOT")),
-              "run C:\\VOLPANE\\BROWSE.VLM\nTITLE=Choose a file\r\nATRIB=*.*\r\nDIR=C:\r\n"
-              "FLAGS=ADPs\r\nX0=100\r\nY0=100\r\n");
-    const OBJECTE got = object_of(desk(), kPromptSlot);
-    EXPECT_STREQ(got.pth, "C:\\DEMO\\HELLO.EXE");
-    OBJECTE want = object_of(demo_desk(), kPromptSlot);
-    std::memset(want.pth, 0, sizeof want.pth);
-    std::strcpy(want.pth, "C:\\DEMO\\HELLO.EXE");
-    EXPECT_TRUE(bytes_of(got) == bytes_of(want)) << "nothing else changed";
-}
-
-TEST(ObjeditChoosers, TheIconChosenOnTheSecondPageBringsItsPixels) {
+TEST(IconChooserScript, TheIconChosenOnTheSecondPageBringsItsPixels) {
     EXPECT_EQ(read_all(kRun.volpane_file("PICTSEL.GOT")),
               "run C:\\VOLPANE\\PICTSEL.VLM\nTITLE=Choose an icon\r\nFILE=VL9.ICN\r\nX0=100\r\n"
               "Y0=100\r\n");
@@ -75,11 +62,9 @@ TEST(ObjeditChoosers, TheIconChosenOnTheSecondPageBringsItsPixels) {
     EXPECT_TRUE(bytes_of(got) == bytes_of(want)) << "nothing else changed";
 }
 
-TEST(ObjeditChoosers, TheMenuComesBackAtTheIconsRightEdgeKeptOnTheScreen) {
-    // After each change the menu opens at the icon's right edge: 300 + 32 for DOS prompt,
-    // 540 + 32 for Search, kept on the screen at 422 (it opened first right of the object
-    // menu, 509 + 125, kept at 484).
-    EXPECT_TRUE(outline_is(kRun.snap("path"), {332, 0, 482, 95}, 0));
+TEST(IconChooserScript, TheMenuComesBackAtTheIconsRightEdgeKeptOnTheScreen) {
+    // After the change the menu opens at the icon's right edge, 540 + 32, kept on the screen
+    // at 422 (it opened first right of the object menu, 509 + 125, kept at 484).
     EXPECT_TRUE(outline_is(kRun.snap("icon"), {422, 0, 572, 95}, 0));
     // Dismissed, the desktop shows the new icon at (540, 40): its pixels, transparent ones
     // aside, as CHESS has them.

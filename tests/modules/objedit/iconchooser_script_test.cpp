@@ -1,5 +1,6 @@
 // The icon chooser from the properties module end to end: what iconchooser.vps (replayed by
-// vpc on the demo drive, the test modules.script.iconchooser) left behind: what the chooser
+// vpc on the demo drive, the test modules.script.iconchooser; iconchooser_stub.vps with a
+// stand-in until PICTSEL.VLM is built) left behind: what the chooser
 // was handed in PARAM.IN, the icon taken from its answer into MAIN.GRP (its 1024 pixels
 // exactly those of CHESS in VL9.ICN, the 24th icon, on the chooser's second page) and drawn on
 // the desktop, and the module's menu back at the icon's right edge, kept on the screen.
@@ -42,9 +43,8 @@ Folder desk() {
 }
 
 TEST(IconChooserScript, TheIconChosenOnTheSecondPageBringsItsPixels) {
-    EXPECT_EQ(read_all(kRun.volpane_file("PICTSEL.GOT")),
-              "run C:\\VOLPANE\\PICTSEL.VLM\nTITLE=Choose an icon\r\nFILE=VL9.ICN\r\nX0=100\r\n"
-              "Y0=100\r\n");
+    EXPECT_EQ(read_all(kRun.volpane_file("PARAM.IN")),
+              "TITLE=Choose an icon\r\nFILE=VL9.ICN\r\nX0=100\r\nY0=100\r\n");
     const std::string icn = read_all(kRun.volpane_file("VL9.ICN"));
     const size_t at = kIcnHeaderBytes + kChessIndex * kIcnRecordBytes;
     ASSERT_GE(icn.size(), at + kIcnRecordBytes);

@@ -39,12 +39,18 @@ struct Left {
     int code;
 };
 
-std::vector<int16_t> g_files; // the parameter files opened (the module never closes them)
+// The parameter files open, so that one a run left open (its end thrown through) is closed.
+std::vector<int16_t> g_files;
 
 int16_t openpar_kept(const char* file, int16_t st) {
     const int16_t h = ::openpar(file, st);
     if (h >= 0) g_files.push_back(h);
     return h;
+}
+
+int16_t closepar_kept(int16_t fp) {
+    std::erase(g_files, fp);
+    return ::closepar(fp);
 }
 
 std::array<char[browse::kFileBytes], browse::kTableSlots> g_file;
@@ -89,6 +95,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     VLM_TAULA_ENTRIES(BIND)
 #undef BIND
     vlm::openpar = &openpar_kept;
+    vlm::closepar = &closepar_kept;
     return 0;
 }
 

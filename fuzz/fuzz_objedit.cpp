@@ -171,6 +171,7 @@ objedit::OBJEDIT objedit::ed;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzdesk::init();
     vlm::openpar = &openpar_kept;
+    vlm::closepar = &::closepar;
     vlm::asktpar = static_cast<herencia::AsktparFn>(&::asktpar);
     vlm::loadicn = &::loadicn;
     vlm::missatge = &answer;

@@ -210,6 +210,22 @@ put("wastebasket", "hostile-names",
 w_odd = objecte(1, 1, "F", "", "WASTE\\\x96.\\MAIN.GRP", 0x20)
 put("wastebasket", "waste-dir-path", waste_input(folder((0, 0, 639, 459), [w_odd]), b"", b""))
 
+
+# The icon chooser: PARAM.IN and a library.
+def pictsel_input(param_in, lib, flags=0):
+    return struct.pack("<HB", len(param_in), flags) + param_in + lib
+
+
+p_img = bytes([3] * 1023 + [16])
+p_lib = icn([("ONE", p_img), ("EIGHTCHR", p_img)] + [("I%d" % k, p_img) for k in range(14)])
+put("pictsel", "whole", pictsel_input(b"TITLE=Icons\r\nFILE=LIB.ICN\r\nX0=20\r\nY0=30\r\nSAVEAS=\r\n", p_lib))
+put("pictsel", "cut", pictsel_input(b"FILE=LIB.ICNXXXXXXX\r\nTITLE=" + b"T" * 40, p_lib[:4 + 1032 * 15 + 9]))
+put("pictsel", "count-high", pictsel_input(b"X0=9999\r\nY0=-5", b"\xff\x00\x2c\x01" + p_lib[4:]))
+put("pictsel", "swapped", pictsel_input(b"", b"\x00\xff" + p_lib[2:]))
+put("pictsel", "empty", pictsel_input(b"junk\r\n=\r\nFILE", icn([], 0)))
+put("pictsel", "none", pictsel_input(b"", b"", 3))
+
+
 # The run history: HISTORY.DAT, MAIN.GRP and SCREEN.BAK as a start and the help line read them.
 def fnv_upper(text):
     h = 2166136261

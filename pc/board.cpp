@@ -16,9 +16,14 @@
 
 namespace pc {
 
+namespace detail {
+Board* g_board = nullptr;
+} // namespace detail
+
 namespace {
 
-Board* g_board = nullptr; // the board this process has mapped
+using detail::g_board;
+
 bool g_created = false;   // this process made it (and removes its name on close)
 int g_private_serial = 0; // tells apart the private boards one process makes
 
@@ -156,6 +161,9 @@ bool board_attach(const char* name) {
 
 void board_close() {
     if (!g_board) return;
+    // What this thread holds back belongs to this board: it goes out before the board does.
+    detail::bracket_hand_over();
+    detail::bracket_reset();
     // A forked child inherits the creator's flag; only the creator itself removes the name.
     if (g_created && g_board->creator_pid == getpid()) {
         shm_unlink(g_board->name);
@@ -167,12 +175,7 @@ void board_close() {
     g_created = false;
 }
 
-bool board_present() {
-    return g_board != nullptr;
-}
-
-Board& board() {
-    if (g_board) return *g_board;
+Board& detail::board_first_use() {
     if (const char* env = getenv(kBoardEnv); env && *env) {
         if (board_attach(env)) return *g_board;
         std::fprintf(stderr, "vpc: cannot attach to the board %s; using a private one\n", env);

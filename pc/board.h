@@ -228,9 +228,19 @@ bool board_create(const BoardOptions& opt);
 bool board_attach(const char* name);
 // Unmaps the current board; the process that created it also removes its name.
 void board_close();
-// The current board: attached through VPC_BOARD, or a private one made on first use.
-Board& board();
+namespace detail {
+extern Board* g_board; // the board this process has mapped; null before the first use
+Board& board_first_use();
+} // namespace detail
+
+// The current board: attached through VPC_BOARD, or a private one made on first use. Inline:
+// every service asks for it.
+inline Board& board() {
+    return detail::g_board ? *detail::g_board : detail::board_first_use();
+}
 // True once a board is mapped in this process.
-bool board_present();
+inline bool board_present() {
+    return detail::g_board != nullptr;
+}
 
 } // namespace pc

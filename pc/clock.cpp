@@ -106,6 +106,7 @@ void input_signal(Board& b) {
 }
 
 void clock_poll_busy() {
+    bracket_publish(); // a program that reads its input shows what it drew
     Board& b = board();
     uint64_t now;
     {
@@ -131,6 +132,7 @@ void input_signal() {
 }
 
 bool input_wait(uint32_t seen, uint32_t timeout_ms) {
+    detail::bracket_publish();
     Board& b = board();
     if (b.input_seq.load() != seen) return true;
     const uint64_t end_ns = detail::wall_ns() + timeout_ms * kNsPerMs;
@@ -232,6 +234,7 @@ void time_of_day(uint8_t& hour, uint8_t& minute, uint8_t& second, uint8_t& hundr
 }
 
 void delay(uint32_t ms) {
+    detail::bracket_publish(); // what a program drew shows while it waits
     Board& b = board();
     if (b.clock.is_virtual) {
         uint64_t target;
@@ -259,6 +262,9 @@ void delay(uint32_t ms) {
 }
 
 void clock_poll() {
+    // What the program drew goes out first: a program that draws is busy, and rests only once
+    // it stops.
+    detail::bracket_publish();
     Board& b = board();
     if (!b.clock.is_virtual) rest_if_quiet(b);
     detail::clock_poll_busy();

@@ -9,6 +9,8 @@
 #include "pc/doserror.h"
 #include "pc/dospath.h"
 #include "pc/internal.h"
+#include "pc/mouse.h"
+#include "pc/video.h"
 
 #include <cerrno>
 #include <csignal>
@@ -186,17 +188,6 @@ void default_signals() {
     _exit(kExitModuleLoadFailed);
 }
 
-// The exit code of a child as DOS reports it: 0-255, or a termination type.
-int16_t exit_code_of(int status) {
-    if (WIFEXITED(status)) return static_cast<int16_t>(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) {
-        const int sig = WTERMSIG(status);
-        if (sig == SIGINT || sig == SIGHUP || sig == SIGTERM || sig == SIGQUIT) return kExitCtrlC;
-        return static_cast<int16_t>(kExitCritical | (sig & 0xFF));
-    }
-    return kExitCritical;
-}
-
 // What a start runs: a module to load, or a host file to execute with its environment.
 struct Launch {
     bool module = false;
@@ -338,6 +329,10 @@ int16_t launch(Launch& l) {
     SavedSignals saved;
     hold_signals(&saved);
     std::fflush(nullptr); // or the child's end would write this program's buffers again
+    // The fork hands this thread's bracket over (pc/bracket.cpp): the counter read here is the
+    // one the child starts from.
+    detail::bracket_hand_over();
+    const int16_t hide_before = mouse_hide_count();
     const pid_t pid = fork();
     if (pid < 0) {
         restore_signals(saved);
@@ -366,6 +361,9 @@ int16_t launch(Launch& l) {
     const int wait_err = errno;
     restore_signals(saved);
     arena_release(pid); // whatever far memory the child still held
+    // A child that was killed, or that ended with the pointer hidden by more than it found,
+    // may have held back rows it drew: the whole screen is shown again.
+    if (waited == pid && (WIFSIGNALED(status) || mouse_hide_count() < hide_before)) video_touch();
     if (got == static_cast<ssize_t>(sizeof child_err))
         return refuse(child_err, dos_code_for(child_err));
     if (waited < 0) return refuse(wait_err, dos_code_for(wait_err));
@@ -509,6 +507,7 @@ const char* exec_message(int err) {
 }
 
 void dos_exit(int code) {
+    if (board_present()) detail::bracket_hand_over(); // nothing drawn is left unshown
     std::fflush(nullptr);
     _exit(code & 0xFF);
 }
@@ -524,6 +523,16 @@ bool machine_restart(bool warm) {
     if (!machine) return false; // no machine serves this board: nobody would restart it
     std::fflush(nullptr);
     for (;;) pause(); // the machine ends this session's processes
+}
+
+int16_t exit_code_of(int status) {
+    if (WIFEXITED(status)) return static_cast<int16_t>(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) {
+        const int sig = WTERMSIG(status);
+        if (sig == SIGINT || sig == SIGHUP || sig == SIGTERM || sig == SIGQUIT) return kExitCtrlC;
+        return static_cast<int16_t>(kExitCritical | (sig & 0xFF));
+    }
+    return kExitCritical;
 }
 
 } // namespace pc

@@ -48,6 +48,10 @@ int16_t host_exec(const char* name, const char* const* args);
 // directory", "Not enough memory", ...).
 const char* exec_message(int err);
 
+// The exit code of an ended host process as DOS reports it, from waitpid's status: 0-255, or a
+// termination type (kExitCtrlC, kExitCritical | the signal).
+int16_t exit_code_of(int status);
+
 // Ends the process with a code (INT 21h 4Ch): flushes this program's own output and ends at
 // once, without the exit handlers a module child inherited from the program that forked it.
 [[noreturn]] void dos_exit(int code);

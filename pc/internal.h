@@ -3,7 +3,48 @@
 
 #include "pc/board.h"
 
+#include <cstdint>
+
 namespace pc::detail {
+
+// The pointer's hide bracket of this thread (pc/bracket.cpp). Between its outermost hide and
+// the matching show the thread holds back the rows it marks, and publishes them once at that
+// show, so that the monitor shows a repaint whole. Hides and shows nested inside it are
+// counted here alone: the board's counter already keeps the pointer hidden.
+struct Bracket {
+    int32_t depth;       // hides of this thread not yet shown again; 0: outside any bracket
+    int32_t local_hides; // of those, the ones the board's counter has not been given
+    uint32_t held;       // any row held back
+    uint32_t rows[kDirtyRowWords];
+};
+constinit inline thread_local Bracket t_bracket{};
+
+// The bits of word `word` of the dirty record that rows from..to (on the screen) cover.
+inline uint32_t row_bits(int word, int from, int to) {
+    const int base = word * 32;
+    const int lo = (from > base ? from : base) - base;
+    const int hi = (to < base + 31 ? to : base + 31) - base;
+    const uint32_t upto = hi == 31 ? ~0u : (1u << (hi + 1)) - 1u;
+    return upto & ~((1u << lo) - 1u);
+}
+// Holds back rows from..to (on the screen, from <= to) inside this thread's bracket.
+inline void bracket_hold(int from, int to) {
+    for (int word = from / 32; word <= to / 32; ++word)
+        t_bracket.rows[word] |= row_bits(word, from, to);
+    t_bracket.held = 1;
+}
+// Publishes the rows this thread holds back (a change for the monitor); nothing when none.
+void bracket_publish_held();
+inline void bracket_publish() {
+    if (t_bracket.held) bracket_publish_held();
+}
+// Gives the board everything this thread holds: the rows, and the nested hides its counter
+// has not seen. At a fork, at the end of the program and when the board is closed.
+void bracket_hand_over();
+// Forgets the bracket (after a hand-over, in a forked child, at a driver reset).
+void bracket_reset();
+// Makes sure that a fork and the program's end hand the bracket over (once per program).
+void bracket_hooks();
 
 // Holds the board lock for a scope. Recovers the lock of a process that died holding it.
 struct BoardLock {

@@ -22,6 +22,10 @@ struct LastRunInfo {
 // Notes that the program at path ran from start_ms to end_ms and ended with code; a code
 // below 0 (not started) is not noted.
 void lastrun_note(const char* path, int16_t code, uint64_t start_ms, uint64_t end_ms);
+// The file, in the shell's directory, where the DOS window leaves the text its program showed
+// when it ended: its 80x25 grid as a text screen (a character and an attribute a cell).
+constexpr const char* kWindowScreenFile = "BOXTERM.SCR";
+
 // The last note (seq 0 and the rest zero when there is none).
 LastRunInfo lastrun_get();
 // What tells one boot of the board from the next: a note's seq only means something within

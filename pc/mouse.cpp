@@ -73,6 +73,9 @@ void mouse_fit_range(Board& b) {
 
 uint16_t mouse_reset() {
     Board& b = board();
+    // The reset ends this thread's bracket: what it held goes out, its hides are void.
+    detail::bracket_publish();
+    detail::bracket_reset();
     detail::BoardLock lock(b);
     MouseDriver& m = b.mouse;
     if (!m.installed) return 0;
@@ -91,6 +94,13 @@ uint16_t mouse_reset() {
 void mouse_show() {
     Board& b = board();
     if (!b.mouse.installed) return;
+    detail::Bracket& br = detail::t_bracket;
+    if (br.local_hides > 0) { // a nested show: the board's counter never saw its hide
+        --br.local_hides;
+        --br.depth;
+        return;
+    }
+    if (br.depth > 0 && --br.depth == 0) detail::bracket_publish(); // the bracket closes
     std::atomic_ref<int16_t> hide = hide_counter(b.mouse);
     if (show_while_hidden(hide)) return;
     detail::BoardLock lock(b);
@@ -103,6 +113,17 @@ void mouse_show() {
 void mouse_hide() {
     Board& b = board();
     if (!b.mouse.installed) return;
+    detail::Bracket& br = detail::t_bracket;
+    if (br.depth > 0) { // nested inside this thread's own hide: the pointer stays hidden
+        // At the counter's floor a hide changes nothing, and no show has it to undo.
+        if (hide_counter(b.mouse).load(std::memory_order_relaxed) - br.local_hides > INT16_MIN) {
+            ++br.depth;
+            ++br.local_hides;
+        }
+        return;
+    }
+    detail::bracket_hooks();
+    br.depth = 1; // the outermost hide: a bracket opens
     std::atomic_ref<int16_t> hide = hide_counter(b.mouse);
     if (hide_while_hidden(hide)) return;
     detail::BoardLock lock(b);
@@ -160,7 +181,8 @@ void mouse_set_shape(int hot_x, int hot_y, const uint16_t* masks) {
 }
 
 int16_t mouse_hide_count() {
-    return hide_counter(board().mouse).load(std::memory_order_relaxed);
+    const int h = hide_counter(board().mouse).load(std::memory_order_relaxed);
+    return static_cast<int16_t>(std::max<int>(INT16_MIN, h - detail::t_bracket.local_hides));
 }
 
 bool mouse_visible() {

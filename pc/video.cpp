@@ -24,13 +24,20 @@ constexpr int kRowsPerWord = 32; // rows of the plane a word of the dirty record
 // Marks rows from..to (both on the screen, from <= to) as drawn. Release: a monitor that takes
 // the marks sees the pixels drawn before them.
 void mark_rows(Video& v, int from, int to) {
-    for (int word = from / kRowsPerWord; word <= to / kRowsPerWord; ++word) {
-        const int base = word * kRowsPerWord;
-        const int lo = std::max(from, base) - base;
-        const int hi = std::min(to, base + kRowsPerWord - 1) - base;
-        const uint32_t upto = hi == kRowsPerWord - 1 ? ~0u : (1u << (hi + 1)) - 1u;
-        v.dirty_rows[word].fetch_or(upto & ~((1u << lo) - 1u), std::memory_order_release);
+    for (int word = from / kRowsPerWord; word <= to / kRowsPerWord; ++word)
+        v.dirty_rows[word].fetch_or(detail::row_bits(word, from, to), std::memory_order_release);
+}
+
+// Rows from..to drawn by this thread: held back inside its hide bracket (published when the
+// bracket closes or the thread waits), marked on the board at once outside it.
+void touch_rows(int from, int to) {
+    if (detail::t_bracket.depth > 0) {
+        detail::bracket_hold(from, to);
+        return;
     }
+    Video& v = board().video;
+    mark_rows(v, from, to);
+    v.changes.fetch_add(1, std::memory_order_release);
 }
 
 void clear_text(Video& v) {
@@ -120,21 +127,18 @@ uint8_t video_read_pixel(int x, int y) {
 }
 
 void video_touch() {
-    Video& v = board().video;
-    mark_rows(v, 0, kScreenHeightPx - 1);
-    v.changes.fetch_add(1, std::memory_order_release);
+    touch_rows(0, kScreenHeightPx - 1);
 }
 
 void video_touch_rect(int x, int y, int w, int h) {
     if (w <= 0 || h <= 0) return;
     const int64_t x2 = int64_t{x} + w - 1, y2 = int64_t{y} + h - 1;
     if (x2 < 0 || y2 < 0 || x >= kScreenWidthPx || y >= kScreenHeightPx) return;
-    Video& v = board().video;
-    mark_rows(v, std::max(y, 0), static_cast<int>(std::min<int64_t>(y2, kScreenHeightPx - 1)));
-    v.changes.fetch_add(1, std::memory_order_release);
+    touch_rows(std::max(y, 0), static_cast<int>(std::min<int64_t>(y2, kScreenHeightPx - 1)));
 }
 
 bool video_take_dirty(uint32_t (&rows)[kDirtyRowWords]) {
+    detail::bracket_publish(); // a taker in this thread sees its own drawing
     Video& v = board().video;
     uint32_t any = 0;
     for (int i = 0; i < kDirtyRowWords; ++i) {

@@ -13,6 +13,7 @@
 #include "shell/launch.h"
 
 #include "pc/dosfile.h"
+#include "pc/lastrun.h"
 #include "shell/desktop.h"
 #include "shell/elog.h"
 #include "shell/globals.h"
@@ -393,7 +394,17 @@ int16_t boxterm(int16_t n) {
     char folder[kFolderFileBytes];
     shell::field_set(folder, active ? active->file : "");
     const bool kept = folder[0] && history_begin(folder, n, o, kRunWindow) == 0;
+    // The window leaves its program's last screen in a file of its own; an older one is not
+    // this run's.
+    pc::dos_delete(pc::kWindowScreenFile);
     const int16_t code = exec_vlm(kBoxtermModule);
-    if (kept) history_end(code, nullptr);
+    if (kept) {
+        static uint8_t shown[pc::kTextScreenBytes];
+        bool longer = false;
+        const bool whole = shell::read_small_file(pc::kWindowScreenFile, shown, sizeof shown,
+                                                  &longer) == static_cast<int32_t>(sizeof shown) &&
+                           !longer;
+        history_end(code, whole ? shown : nullptr);
+    }
     return 0;
 }

@@ -32,6 +32,7 @@
 #include "toolkit/font.h"
 #include "toolkit/graph.h"
 #include "toolkit/icon.h"
+#include "toolkit/icon_save.h"
 #include "toolkit/menu.h"
 #include "toolkit/mouse.h"
 #include "toolkit/option.h"
@@ -110,6 +111,8 @@ using AsktparFn = int16_t (*)(int16_t fp, const char* par, char* str, size_t siz
     X(60, mb, &::mb)                                                                               \
     X(61, openpar, &::openpar)                                                                     \
     X(62, xline, &::xline)                                                                         \
+    X(63, saveicn, &::saveicn)                                                                     \
+    X(64, closepar, &::closepar)                                                                   \
     X(100, desk, &::desk)                                                                          \
     X(101, active, &::active)                                                                      \
     X(102, grp, &::grp)                                                                            \

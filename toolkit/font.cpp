@@ -1,5 +1,6 @@
-// Font files and text: loading a ".fnt" table, drawing strings glyph by glyph into the graphics
-// plane, and measuring them.
+// Font files and text: loading a ".fnt" table, drawing strings into the graphics plane (glyph by
+// glyph, or where the processor allows, the glyphs of 64 columns gathered and each of their rows
+// written at once), and measuring them.
 #include "toolkit/font.h"
 
 #include "pc/board.h"
@@ -36,6 +37,19 @@ constexpr int kGroupLastPx = 7;
 constexpr int64_t kWidthPx = pc::kScreenWidthPx;
 constexpr int64_t kMaxX = pc::kScreenWidthPx - 1;
 constexpr int64_t kMaxY = pc::kScreenHeightPx - 1;
+
+// Glyph of a byte of text, or -1 for the codes below 32, which have none.
+int glyph_of(unsigned char code) {
+    int c = code;
+    if (c < kFirstCode) return -1;
+    if (c > kLastGlyphCode) c -= kAccentedShift;
+    if (c > kLastGlyphCode) c = kFirstCode;
+    return c - kFirstCode;
+}
+
+uint8_t metric_of(int glyph) {
+    return acfnt[kFontMetricsOffset + glyph];
+}
 
 // A glyph row's bits spread to one byte per pixel (0xFF where set), left pixel first: the
 // software form of the adapter's bit mask, so that a whole row is blended in one 8-byte write.
@@ -91,6 +105,92 @@ __attribute__((target("avx512bw,avx512vl"))) void glyph_masked(uint8_t* dst, con
         _mm_mask_storeu_epi8(dst + r * kWidthPx, static_cast<__mmask16>(kStoreMasks[rows[r]]), ink);
 }
 
+constexpr __mmask8 kAllLanes = 0xFF; // (the masked forms: GCC 12 warns on the plain ones)
+constexpr int kWindowPx = 64;        // the pixels of a row one masked store covers
+constexpr int kWindowRows = 32;      // a window's rows below the pen: the deepest drop (15) and a
+                                     // glyph, and room for eight rows read at any drop
+constexpr int kRowsPerVector = 8;    // window rows one 64-byte register holds
+constexpr long long kReverseBits = 0x8040201008040201ll; // the affine matrix that mirrors a byte
+
+// The set pixels of the glyphs gathered in a window of 64 columns from base: the rows below
+// the pen, each a mask of its 64 pixels.
+struct Window {
+    alignas(64) uint64_t rows[kWindowRows];
+    int64_t base;
+};
+
+// Writes a window's rows, each as one masked store of the colour (the pixels past the
+// screen's right edge are never set, so never written), and takes in the rows written.
+__attribute__((target("avx512bw,avx512vl"))) void window_write(const Window& w, int64_t y,
+                                                               __m512i ink, uint8_t* plane,
+                                                               bool& wrote, int64_t& first,
+                                                               int64_t& last) {
+    for (int r = 0; r < kWindowRows; ++r) {
+        if (w.rows[r] == 0) continue;
+        _mm512_mask_storeu_epi8(plane + (y + r) * kWidthPx + w.base, w.rows[r], ink);
+        wrote = true;
+        first = std::min(first, y + r);
+        last = std::max(last, y + r);
+    }
+}
+
+// The glyphs of s from pen_x while each lies wholly on the screen, gathered as many as lie
+// within 64 pixels into the masks of their rows, each row of those 64 pixels then written by
+// one masked store: glyphs of one colour only ever set pixels, so the order of the writes
+// changes nothing. Answers where it stopped (the end, or a glyph not wholly on the screen),
+// with the pen, the last glyph drawn and its pen, and the rows written brought up to date.
+__attribute__((target("avx512bw,avx512vl,gfni"))) const unsigned char*
+glyphs_gathered(const unsigned char* s, int64_t y, uint8_t colour, uint8_t* plane,
+                int64_t& pen_x_io, int& last_glyph, int64_t& last_pen_x, bool& wrote,
+                int64_t& first, int64_t& last) {
+    const __m512i ink = _mm512_set1_epi8(static_cast<char>(colour));
+    const __m128i mirror = _mm_set1_epi64x(kReverseBits);
+    const __m512i zero = _mm512_setzero_si512();
+    Window w;
+    bool open = false;
+    int64_t pen_x = pen_x_io;
+    for (; *s; ++s) {
+        const int glyph = glyph_of(*s);
+        if (glyph < 0) continue;
+        const uint8_t metric = metric_of(glyph);
+        const int drop = metric >> kDropShift;
+        if (pen_x < 0 || pen_x + kGlyphColumns > kWidthPx || y + drop < 0 ||
+            y + drop + kGlyphRows - 1 > kMaxY)
+            break;
+        last_glyph = glyph;
+        last_pen_x = pen_x;
+        const __m128i rows =
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(acfnt + glyph * kGlyphRows));
+        if (!_mm_testz_si128(rows, rows)) {
+            if (!open || pen_x + kGlyphColumns > w.base + kWindowPx) {
+                if (open) window_write(w, y, ink, plane, wrote, first, last);
+                for (int i = 0; i < kWindowRows; i += kRowsPerVector)
+                    _mm512_store_si512(w.rows + i, zero);
+                w.base = pen_x;
+                open = true;
+            }
+            // Row r's pixels, left one in bit 0, in lane r, moved to the glyph's column.
+            __m512i lanes =
+                _mm512_maskz_cvtepu8_epi64(kAllLanes, _mm_gf2p8affine_epi64_epi8(rows, mirror, 0));
+            lanes = _mm512_maskz_sll_epi64(kAllLanes, lanes, _mm_cvtsi64_si128(pen_x - w.base));
+            uint64_t* at = w.rows + drop;
+            _mm512_storeu_si512(at, _mm512_or_si512(_mm512_loadu_si512(at), lanes));
+        }
+        pen_x += metric & kAdvanceBits;
+    }
+    if (open) window_write(w, y, ink, plane, wrote, first, last);
+    pen_x_io = pen_x;
+    return s;
+}
+
+// True when this processor gathers glyphs in windows (masked stores and the affine byte
+// instruction).
+bool gathers() {
+    static const bool has = __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("gfni");
+    return has;
+}
+
 // True when this processor has the masked byte stores.
 bool masked_stores() {
     static const bool has =
@@ -98,19 +198,6 @@ bool masked_stores() {
     return has;
 }
 #endif
-
-// Glyph of a byte of text, or -1 for the codes below 32, which have none.
-int glyph_of(unsigned char code) {
-    int c = code;
-    if (c < kFirstCode) return -1;
-    if (c > kLastGlyphCode) c -= kAccentedShift;
-    if (c > kLastGlyphCode) c = kFirstCode;
-    return c - kFirstCode;
-}
-
-uint8_t metric_of(int glyph) {
-    return acfnt[kFontMetricsOffset + glyph];
-}
 
 } // namespace
 
@@ -140,11 +227,19 @@ void text(int x, int y, int c, const char* txt) {
 
 #if defined(__x86_64__) || defined(__i386__)
     const bool masked = masked_stores();
+    const bool gather = gathers();
 #endif
 
     mouse_off();
     int64_t pen_x = x; // 64 bits: advances may carry the pen past any int
     for (const unsigned char* s = reinterpret_cast<const unsigned char*>(txt); *s; ++s) {
+#if defined(__x86_64__) || defined(__i386__)
+        if (gather) { // up to the end or the next glyph not wholly on the screen
+            s = glyphs_gathered(s, y, colour, plane, pen_x, last_glyph, last_pen_x, wrote,
+                                first_row, last_row);
+            if (*s == 0) break;
+        }
+#endif
         const int glyph = glyph_of(*s);
         if (glyph < 0) continue;
         const uint8_t metric = metric_of(glyph);

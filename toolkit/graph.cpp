@@ -138,6 +138,28 @@ void column(Pass& p, int64_t x, int64_t y1, int64_t y2, int c) {
     if (from <= to) wrote(p, x, from, x, to);
 }
 
+// Column xa in colour ca and then column xb in cb, both from y1 + 1 to y2, as column() twice
+// would draw them, in one walk down the rows.
+void columns(Pass& p, int64_t xa, int64_t xb, int64_t y1, int64_t y2, int ca, int cb) {
+    set_mask(p, pixel_mask(xb));
+    const bool a_on = xa >= 0 && xa <= kMaxX, b_on = xb >= 0 && xb <= kMaxX;
+    if (!a_on || !b_on) { // one of them off the screen: each on its own
+        if (a_on) column(p, xa, y1, y2, ca);
+        if (b_on) column(p, xb, y1, y2, cb);
+        set_mask(p, pixel_mask(xb));
+        return;
+    }
+    const int64_t from = std::max<int64_t>(y1 + 1, 0), to = std::min(y2, kMaxY);
+    uint8_t* const plane = p.plane;
+    const auto a = static_cast<uint8_t>(ca & kColourBits),
+               b = static_cast<uint8_t>(cb & kColourBits);
+    for (int64_t y = from; y <= to; ++y) {
+        plane[y * kWidthPx + xa] = a;
+        plane[y * kWidthPx + xb] = b;
+    }
+    if (from <= to) wrote(p, std::min(xa, xb), from, std::max(xa, xb), to);
+}
+
 // Rows y1..y2 of x1..x2; only the rows on the screen are visited. Rows that span the whole
 // screen width lie end to end in the plane and are filled with one memset.
 void fill(Pass& p, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int c) {
@@ -242,23 +264,11 @@ void walk_clipped(Pass& p, Line& l, int c) {
     }
 }
 
-// The columns of a row that a blend wrote, first..last; empty when first > last.
-struct RowSpan {
-    int64_t first, last;
-};
-
-// Takes in a span of a row's bitmask of written bytes that starts at column at.
-void span_add(RowSpan& s, uint32_t bits, int64_t at) {
-    if (bits == 0) return;
-    if (s.first > s.last) s.first = at + std::countr_zero(bits);
-    s.last = at + (31 - std::countl_zero(bits));
-}
-
-// Writes every byte of src[0..n) but the skip value into dst as its low four bits; answers the
-// columns written. Sixteen bytes at a time: a compare with the skip value chooses, byte by
-// byte, the plane's own byte or the image's.
-RowSpan blend_row(uint8_t* dst, const uint8_t* src, int64_t n, uint8_t skip) {
-    RowSpan s{0, -1};
+// Writes every byte of src[0..n) but the skip value into dst as its low four bits; true when it
+// wrote any. Sixteen bytes at a time: a compare with the skip value chooses, byte by byte, the
+// plane's own byte or the image's.
+bool blend_row(uint8_t* dst, const uint8_t* src, int64_t n, uint8_t skip) {
+    bool any = false;
     int64_t i = 0;
 #if defined(__SSE2__)
     const __m128i skip16 = _mm_set1_epi8(static_cast<char>(skip));
@@ -266,49 +276,44 @@ RowSpan blend_row(uint8_t* dst, const uint8_t* src, int64_t n, uint8_t skip) {
     for (; i + kBlendBytes <= n; i += kBlendBytes) {
         const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         const __m128i keep = _mm_cmpeq_epi8(px, skip16);
-        const auto bits = static_cast<uint32_t>(~_mm_movemask_epi8(keep) & kBlendAllBits);
-        if (bits == 0) continue;
+        if (static_cast<uint32_t>(_mm_movemask_epi8(keep)) == kBlendAllBits) continue;
         auto* at = reinterpret_cast<__m128i*>(dst + i);
         const __m128i old = _mm_loadu_si128(at);
         const __m128i colour = _mm_and_si128(px, low16);
         _mm_storeu_si128(at,
                          _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, colour)));
-        span_add(s, bits, i);
+        any = true;
     }
 #endif
     for (; i < n; ++i) {
         if (src[i] == skip) continue;
         dst[i] = static_cast<uint8_t>(src[i] & kColourBits);
-        if (s.first > s.last) s.first = i;
-        s.last = i;
+        any = true;
     }
-    return s;
+    return any;
 }
 
-// The rows and columns of an image's blend that wrote, relative to its first column on the
-// screen; first_row < 0 when none did.
-struct ImageSpan {
-    int64_t first_col = kWidthPx, last_col = -1, first_row = -1, last_row = -1;
+// The rows of an image's blend that wrote any pixel; first < 0 when none did. The board keeps
+// whole rows, so the columns written need no record.
+struct ImageRows {
+    int64_t first = -1, last = -1;
 };
 
-// Takes in a row's written columns.
-void image_add(ImageSpan& s, const RowSpan& r, int64_t row) {
-    if (r.first > r.last) return;
-    s.first_col = std::min(s.first_col, r.first);
-    s.last_col = std::max(s.last_col, r.last);
-    if (s.first_row < 0) s.first_row = row;
-    s.last_row = row;
+// Takes in a row that wrote or not.
+void rows_add(ImageRows& s, bool any, int64_t row) {
+    if (!any) return;
+    if (s.first < 0) s.first = row;
+    s.last = row;
 }
 
 // Blends rows r0..r1-1 of an image w wide, columns c0..c1-1, into the plane from column left
 // of row y + r0 (all on the screen).
-ImageSpan blend_image(uint8_t* plane, const uint8_t* src, int64_t w, int64_t y, int64_t left,
+ImageRows blend_image(uint8_t* plane, const uint8_t* src, int64_t w, int64_t y, int64_t left,
                       int64_t c0, int64_t c1, int64_t r0, int64_t r1, uint8_t skip) {
-    ImageSpan s;
+    ImageRows s;
     for (int64_t r = r0; r < r1; ++r) {
         const int64_t row = y + r;
-        image_add(s, blend_row(plane + row * kWidthPx + left, src + r * w + c0, c1 - c0, skip),
-                  row);
+        rows_add(s, blend_row(plane + row * kWidthPx + left, src + r * w + c0, c1 - c0, skip), row);
     }
     return s;
 }
@@ -316,43 +321,32 @@ ImageSpan blend_image(uint8_t* plane, const uint8_t* src, int64_t w, int64_t y, 
 #if defined(__x86_64__) || defined(__i386__)
 constexpr int64_t kWideBlendBytes = 32;
 
-// blend_row 32 bytes at a time (an icon's row in one step), the rest as blend_row does it.
-__attribute__((target("avx2"))) RowSpan blend_row_avx2(uint8_t* dst, const uint8_t* src, int64_t n,
-                                                       uint8_t skip) {
-    RowSpan s{0, -1};
-    int64_t i = 0;
-    const __m256i skip32 = _mm256_set1_epi8(static_cast<char>(skip));
-    const __m256i low32 = _mm256_set1_epi8(kColourBits);
-    for (; i + kWideBlendBytes <= n; i += kWideBlendBytes) {
-        const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const __m256i keep = _mm256_cmpeq_epi8(px, skip32);
-        const auto bits = ~static_cast<uint32_t>(_mm256_movemask_epi8(keep));
-        if (bits == 0) continue;
-        auto* at = reinterpret_cast<__m256i*>(dst + i);
-        const __m256i old = _mm256_loadu_si256(at);
-        _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_and_si256(px, low32), old, keep));
-        span_add(s, bits, i);
-    }
-    if (i < n) {
-        const RowSpan rest = blend_row(dst + i, src + i, n - i, skip);
-        if (rest.first <= rest.last) {
-            if (s.first > s.last) s.first = i + rest.first;
-            s.last = i + rest.last;
-        }
-    }
-    return s;
-}
-
-// blend_image with blend_row_avx2.
-__attribute__((target("avx2"))) ImageSpan blend_image_avx2(uint8_t* plane, const uint8_t* src,
+// blend_image 32 bytes at a time (an icon's row in one step), the rest of a row as blend_row
+// does it.
+__attribute__((target("avx2"))) ImageRows blend_image_avx2(uint8_t* plane, const uint8_t* src,
                                                            int64_t w, int64_t y, int64_t left,
                                                            int64_t c0, int64_t c1, int64_t r0,
                                                            int64_t r1, uint8_t skip) {
-    ImageSpan s;
+    const __m256i skip32 = _mm256_set1_epi8(static_cast<char>(skip));
+    const __m256i low32 = _mm256_set1_epi8(kColourBits);
+    const int64_t n = c1 - c0;
+    ImageRows s;
     for (int64_t r = r0; r < r1; ++r) {
-        const int64_t row = y + r;
-        image_add(s, blend_row_avx2(plane + row * kWidthPx + left, src + r * w + c0, c1 - c0, skip),
-                  row);
+        uint8_t* dst = plane + (y + r) * kWidthPx + left;
+        const uint8_t* from = src + r * w + c0;
+        bool any = false;
+        int64_t i = 0;
+        for (; i + kWideBlendBytes <= n; i += kWideBlendBytes) {
+            const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+            const __m256i keep = _mm256_cmpeq_epi8(px, skip32);
+            if (_mm256_movemask_epi8(keep) == -1) continue;
+            auto* at = reinterpret_cast<__m256i*>(dst + i);
+            const __m256i old = _mm256_loadu_si256(at);
+            _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_and_si256(px, low32), old, keep));
+            any = true;
+        }
+        if (i < n) any |= blend_row(dst + i, from + i, n - i, skip);
+        rows_add(s, any, y + r);
     }
     return s;
 }
@@ -388,9 +382,9 @@ void pimage(int x, int y, int w, int h, const uint8_t* src, uint8_t skip) {
     const int64_t c1 = std::min<int64_t>(w, kWidthPx - x);
     const int64_t r0 = std::max<int64_t>(0, -int64_t{y});
     const int64_t r1 = std::min<int64_t>(h, kMaxY + 1 - y);
-    // The columns and rows written are gathered here and recorded once.
+    // The rows written are gathered here and recorded once.
     const int64_t left = int64_t{x} + c0;
-    ImageSpan s;
+    ImageRows s;
     if (r0 < r1 && c0 < c1) {
 #if defined(__x86_64__) || defined(__i386__)
         static const bool avx2 = __builtin_cpu_supports("avx2");
@@ -400,7 +394,7 @@ void pimage(int x, int y, int w, int h, const uint8_t* src, uint8_t skip) {
         s = blend_image(p.plane, src, w, y, left, c0, c1, r0, r1, skip);
 #endif
     }
-    if (s.first_row >= 0) wrote(p, left + s.first_col, s.first_row, left + s.last_col, s.last_row);
+    if (s.first >= 0) wrote(p, left, s.first, left + (c1 - c0) - 1, s.last);
     pass_end(p);
 }
 
@@ -441,8 +435,7 @@ void rectagle(int x1, int y1, int x2, int y2, int c) {
     mouse_off();
     Pass p = pass_begin();
     // The side columns leave the top row alone; the top and bottom rows close the corners.
-    column(p, x1, y1, y2, c);
-    column(p, x2, y1, y2, c);
+    columns(p, x1, x2, y1, y2, c, c);
     span(p, x1, y1, x2, c);
     span(p, x1, y2, x2, c);
     pass_end(p);
@@ -450,6 +443,39 @@ void rectagle(int x1, int y1, int x2, int y2, int c) {
 }
 
 namespace {
+
+// Bony's rings (and its face, in colour face unless it is -1) on a rectangle wholly on the
+// screen, deeper and wider than twice the depth d: the pixels, mask and rows that the rings
+// drawn one after the other (top, left, right, bottom) and then the face's fill leave. Top row
+// i is light to x2 - i and dark after it (the right columns of the outer rings), bottom row i
+// light up to x1 + i - 1 and dark from there, and every row between is d light pixels, the
+// face, and d dark ones.
+void bevel_rows(Pass& p, int64_t x1, int64_t y1, int64_t x2, int64_t y2, const Bevel& bevel,
+                int64_t d, int face) {
+    uint8_t* const plane = p.plane;
+    const auto light = static_cast<uint8_t>(bevel.light & kColourBits);
+    const auto dark = static_cast<uint8_t>(bevel.dark & kColourBits);
+    for (int64_t i = 0; i < d; ++i) {
+        uint8_t* top = plane + (y1 + i) * kWidthPx;
+        std::memset(top + x1, light, static_cast<size_t>(x2 - i - x1 + 1));
+        std::memset(top + x2 - i + 1, dark, static_cast<size_t>(i));
+        uint8_t* bottom = plane + (y2 - i) * kWidthPx;
+        std::memset(bottom + x1, light, static_cast<size_t>(i));
+        std::memset(bottom + x1 + i, dark, static_cast<size_t>(x2 - x1 - i + 1));
+    }
+    const auto inner = static_cast<size_t>(x2 - x1 + 1 - 2 * d);
+    const auto colour = static_cast<uint8_t>(face & kColourBits);
+    for (int64_t y = y1 + d; y <= y2 - d; ++y) {
+        uint8_t* row = plane + y * kWidthPx;
+        for (int64_t j = 0; j < d; ++j) {
+            row[x1 + j] = light;
+            row[x2 - j] = dark;
+        }
+        if (face >= 0) std::memset(row + x1 + d, colour, inner);
+    }
+    set_mask(p, span_end_mask(x1 + d, x2 - d)); // the face's fill, drawn or not, comes last
+    wrote(p, x1, y1, x2, y2);
+}
 
 // Bony's work with or without its face: the rings, then the face filled with clr or, when
 // with_face is false, left as it is but recorded (mask and rows) as the fill would have been.
@@ -464,11 +490,19 @@ void bevel_rect(int x1, int y1, int x2, int y2, int clr, int st, int h, bool wit
 
     mouse_off();
     Pass p = pass_begin();
+    if (rings > 0 && rings == depth && x1 >= 0 && y1 >= 0 && x2 <= kMaxX && y2 <= kMaxY &&
+        int64_t{x2} - x1 >= 2 * depth && int64_t{y2} - y1 >= 2 * depth) {
+        // Wholly on the screen with room for every ring and a face: the rings meet nowhere but
+        // at their corners, and the rectangle is drawn row by row, each row's pixels once.
+        bevel_rows(p, x1, y1, x2, y2, bevel, depth, with_face ? clr : -1);
+        pass_end(p);
+        mouse_on();
+        return;
+    }
     for (int64_t i = 0; i < rings; ++i) {
-        span(p, x1 + i, y1 + i, x2 - i, bevel.light);   // top
-        column(p, x1 + i, y1 + i, y2 - i, bevel.light); // left
-        column(p, x2 - i, y1 + i, y2 - i, bevel.dark);  // right
-        span(p, x1 + i, y2 - i, x2 - i, bevel.dark);    // bottom, over the lower corners
+        span(p, x1 + i, y1 + i, x2 - i, bevel.light);                        // top
+        columns(p, x1 + i, x2 - i, y1 + i, y2 - i, bevel.light, bevel.dark); // left, right
+        span(p, x1 + i, y2 - i, x2 - i, bevel.dark); // bottom, over the lower corners
     }
     if (with_face) {
         // The face is a box of its own, hiding the pointer again inside the frame's hide.

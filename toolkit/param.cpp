@@ -73,6 +73,10 @@ int16_t openpar(const char* file, int16_t st) {
     return static_cast<int16_t>(h < 0 ? -1 : h);
 }
 
+int16_t closepar(int16_t fp) {
+    return static_cast<int16_t>(pc::dos_close(fp) == 0 ? 0 : -1);
+}
+
 int16_t settpar(int16_t fp, const char* par, const char* str) {
     bool ok = pc::dos_seek(fp, 0, pc::SeekFrom::End) >= 0;
     ok = pc::dos_write_full(fp, par, static_cast<uint32_t>(written_length(par, true))) && ok;

@@ -28,6 +28,9 @@ constexpr int16_t kParRead = 1;
 // Opens a parameter file in text mode: st = kParWrite creates or empties it for writing,
 // any other st opens an existing one for reading. The DOS handle, or -1.
 int16_t openpar(const char* file, int16_t st);
+// Closes a parameter file openpar opened: 0, or -1 when the handle is not open or the close
+// failed (a write that did not reach the disk).
+int16_t closepar(int16_t fp);
 // Appends the entry par=str: 0, or -1 when it did not all reach the file (callers that must
 // know, such as the saved windows, check it; the others may ignore it).
 int16_t settpar(int16_t fp, const char* par, const char* str);

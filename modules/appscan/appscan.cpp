@@ -26,10 +26,11 @@ using namespace apps;
 using herencia::Entry;
 
 // The entries the search binds, exactly its row of the table.
-constexpr std::initializer_list<Entry> kBound = {
-    Entry::igraph,  Entry::i2a,       Entry::settpar,  Entry::nextpar, Entry::asktpar,
-    Entry::loadicn, Entry::mouse_beg, Entry::mouse_on, Entry::openpar, Entry::missatge};
-static_assert(kBound.size() == 10, "the search binds ten entries");
+constexpr std::initializer_list<Entry> kBound = {Entry::igraph,    Entry::i2a,      Entry::settpar,
+                                                 Entry::nextpar,   Entry::asktpar,  Entry::loadicn,
+                                                 Entry::mouse_beg, Entry::mouse_on, Entry::openpar,
+                                                 Entry::closepar,  Entry::missatge};
+static_assert(kBound.size() == 11, "the search binds eleven entries");
 
 // Drives as the removable query counts them (1 = A:).
 constexpr int kDriveC = 3;
@@ -79,6 +80,7 @@ int run() {
     for (const appscan::Match& m : walk.found)
         if (settpar(found, m.dir.c_str(), m.name.c_str()) != 0)
             fail("I can't write found.app", "The disk may be full");
+    if (closepar(found) != 0) fail("I can't write found.app", "The disk may be full");
     if (walk.found.empty()) {
         missatge("I have not found any application", "in your hard disk", kQuit, nullptr);
         adeu(kExitNothing);

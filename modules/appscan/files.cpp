@@ -115,8 +115,7 @@ void loadfiles() {
         appscan::names_add(g_apps.set, key);
         g_apps.first.emplace(upper(key), i);
     }
-    // The handle is the shell's: the module has no way to close it, and it ends with the
-    // module.
+    closepar(fp);
 }
 
 // The first slot of the table holding name, or -1.
@@ -268,6 +267,7 @@ int install() {
         ok = ok && pc::dos_write_full(fd, &o, kObjecteBytes);
         ++k;
     }
+    closepar(fp);
     const uint8_t count = static_cast<uint8_t>(k);
     ok = ok && pc::dos_seek(fd, 1, pc::SeekFrom::Start) == 1 && pc::dos_write_full(fd, &count, 1);
     ok = pc::dos_close(fd) == 0 && ok;

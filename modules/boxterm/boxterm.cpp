@@ -19,9 +19,12 @@
 #include "pc/arena.h"
 #include "pc/board.h"
 #include "pc/clipboard.h"
+#include "pc/clock.h"
+#include "pc/dosfile.h"
 #include "pc/drives.h"
 #include "pc/exec.h"
 #include "pc/keyboard.h"
+#include "pc/lastrun.h"
 #include "pc/video.h"
 #include "toolkit/button.h"
 #include "toolkit/font.h"
@@ -186,6 +189,28 @@ void enter_program_dir(const char* dos) {
     if (dir[0]) pc::dos_chdir(dir);
 }
 
+// Leaves what the program's run showed for the shell's record of the run: its end noted on the
+// board, as the command interpreter notes a program's, and its last screen in
+// kWindowScreenFile (in the shell's directory, the current one again by then): the grid as a
+// text screen, or the text screen itself when the program gave up and ended full screen.
+// full_screen is the text screen it left (kept before the mode went back), null for none.
+void leave_run(const Window& w, const uint8_t* full_screen, const char* dos, uint64_t start_ms,
+               uint64_t end_ms) {
+    static uint8_t shown[pc::kTextScreenBytes];
+    if (full_screen) {
+        std::memcpy(shown, full_screen, sizeof shown);
+    } else {
+        for (int row = 0; row < kRows; ++row)
+            for (int col = 0; col < kCols; ++col) {
+                const int i = row * kCols + col;
+                shown[2 * i] = grid_code_at(*w.grid, col, row);
+                shown[2 * i + 1] = w.grid->attr[i];
+            }
+    }
+    pc::dos_save(pc::kWindowScreenFile, shown, sizeof shown);
+    pc::lastrun_note(dos, child_code(w.child), start_ms, end_ms);
+}
+
 void restore_dir(const char* vldir) {
     if (!vldir[0]) return;
     if (vldir[1] == ':') pc::dos_setdrive((vldir[0] & ~0x20) - 'A');
@@ -225,7 +250,10 @@ int main(int, char**) {
     // The pointer stays shown: the X closes the window, and the program with it, at any time.
     mouse_on();
 
-    bool gave_up = false;
+    bool gave_up = false, started = false;
+    static uint8_t text_left[pc::kTextScreenBytes]; // the text screen a full-screen end left
+    const uint64_t start_ms = pc::clock_ms();
+    uint64_t end_ms = start_ms;
     if (!st.prgflag) {
         char banner[kBannerBytes];
         start_banner(st.dos, banner, sizeof banner);
@@ -246,9 +274,12 @@ int main(int, char**) {
         show(w, line);
     } else {
         gave_up = run_in_window(w);
+        end_ms = pc::clock_ms(); // ended, given up and ended full screen, or closed now
+        started = true;
     }
 
     if (gave_up) {
+        std::memcpy(text_left, pc::video_text(), sizeof text_left);
         igraph(pc::kModeGraphics); // back to graphics, cleared: the shell draws the desktop
     } else if (!w.closed) {
         screen_cursor_off(*w.grid, w.screen);
@@ -260,8 +291,9 @@ int main(int, char**) {
     }
     child_end(w.child);
     mouse_off();
+    restore_dir(vldir);
+    if (started) leave_run(w, gave_up ? text_left : nullptr, st.dos, start_ms, end_ms);
     pc::farfree(w.grid);
     pc::farfree(w.font);
-    restore_dir(vldir);
     pc::dos_exit(0);
 }

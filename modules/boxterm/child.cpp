@@ -193,4 +193,8 @@ int child_signal(const Child& c) {
     return c.ended && WIFSIGNALED(c.status) ? WTERMSIG(c.status) : 0;
 }
 
+int16_t child_code(const Child& c) {
+    return pc::exit_code_of(c.status);
+}
+
 } // namespace boxterm

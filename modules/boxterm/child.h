@@ -39,5 +39,7 @@ bool child_ended(Child& c);
 void child_end(Child& c);
 // The signal that ended the program, 0 when it ended by itself.
 int child_signal(const Child& c);
+// The program's exit code as DOS reports it (0-255, or a termination type), once it has ended.
+int16_t child_code(const Child& c);
 
 } // namespace boxterm

@@ -28,8 +28,8 @@ constexpr std::initializer_list<Entry> kBound = {
     Entry::asktpar,    Entry::askipar,  Entry::tboxset,    Entry::tboxdrw,    Entry::tboxask,
     Entry::ipresstbox, Entry::menuset,  Entry::menudrw,    Entry::ipressmenu, Entry::menufont,
     Entry::opset,      Entry::opdrw,    Entry::ipressop,   Entry::mouse,      Entry::mb,
-    Entry::openpar,    Entry::missatge, Entry::helpmsg};
-static_assert(kBound.size() == 38, "the chooser binds 38 entries");
+    Entry::openpar,    Entry::closepar, Entry::missatge,   Entry::helpmsg};
+static_assert(kBound.size() == 39, "the chooser binds 39 entries");
 
 constexpr const char* kTinyFontFile = "tiny.fnt";
 constexpr const char* kQuickList = "Llista r\x85pida";

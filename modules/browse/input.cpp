@@ -78,6 +78,7 @@ void getparams(char* dir, size_t dir_size) {
     bw.y0 = y0 == -1 ? kDefaultY0 : clamp(y0, 0, kMaxY0);
     char flags[8];
     bw.cfg = flags_of(vlm::asktpar(fp, "FLAGS", flags, sizeof flags) ? flags : kDefaultFlags);
+    vlm::closepar(fp);
 }
 
 void getapps() {
@@ -94,6 +95,7 @@ void getapps() {
         r = vlm::nextpar(fp, e.f, sizeof e.f, e.d, sizeof e.d);
         ++bw.noapp;
     }
+    vlm::closepar(fp);
 }
 
 } // namespace browse

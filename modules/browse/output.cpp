@@ -1,8 +1,8 @@
 // The file chooser's end: the starting drive and directory put back, the choice written to
 // "PARAM.OUT" (FILE, DIR, PATH) and the memory given back. The parameter files are the shell's
-// handles, which the module has no call to close: they end with it. A "PARAM.OUT" that cannot be
-// written whole is said in a box, removed (so that no caller takes half an answer for one) and
-// the module ends with code 3 instead of 0.
+// handles, closed through its table (closepar). A "PARAM.OUT" that cannot be written whole is said
+// in a box, removed (so that no caller takes half an answer for one) and the module ends with code
+// 3 instead of 0.
 #include "modules/browse/browse.h"
 
 #include "pc/arena.h"
@@ -34,7 +34,7 @@ bool setini(const char* name, const char* dir) {
     join_path(dir, name, path, sizeof path);
     const bool ok = vlm::settpar(fp, "FILE", name) == 0 && vlm::settpar(fp, "DIR", dir) == 0 &&
                     vlm::settpar(fp, "PATH", path) == 0;
-    return ok;
+    return vlm::closepar(fp) == 0 && ok;
 }
 
 void adeu(int code, const char* name) {

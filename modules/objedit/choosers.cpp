@@ -5,7 +5,7 @@
 // after them, as the module ends right away.
 //
 // A parameter file is opened through the shell's openpar, so its handle is one of the
-// shell's: the module cannot close it, and it ends with the module.
+// shell's: it is closed through the table too (closepar).
 #include "modules/objedit/objedit.h"
 
 #include "modules/objedit/rules.h"
@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 namespace objedit {
 namespace {
@@ -66,11 +67,32 @@ void tell(const Failure (&table)[N], int r) {
         if (f.code == r) say(f.t1, f.t2);
 }
 
-// Opens "PARAM.IN" anew for a chooser's keys: the handle, or -1 after a box.
-int16_t param_in() {
+// A key of "PARAM.IN" and its value.
+struct Key {
+    const char* key;
+    const char* value;
+};
+
+// Writes "PARAM.IN" anew with a chooser's keys, in their order: true, or false after a box when
+// the file could not be written whole (the chooser would read another caller's wishes).
+bool param_in(std::initializer_list<Key> keys) {
     const int16_t fp = vlm::openpar(kParamIn, kParWrite);
-    if (fp < 0) say("I can't write PARAM.IN", "Nothing was changed");
-    return fp;
+    bool ok = fp >= 0;
+    if (ok) {
+        for (const Key& k : keys) ok = vlm::settpar(fp, k.key, k.value) == 0 && ok;
+        ok = vlm::closepar(fp) == 0 && ok;
+    }
+    if (!ok) say("I can't write PARAM.IN", "Nothing was changed");
+    return ok;
+}
+
+// Takes a chooser's answer from "PARAM.OUT" with take: its result, or 4 without the file.
+int answer(int (*take)(int16_t)) {
+    const int16_t fp = vlm::openpar(kParamOut, kParRead);
+    if (fp < 0) return kEditNothing;
+    const int r = take(fp);
+    vlm::closepar(fp);
+    return r;
 }
 
 // Runs a chooser with its file name alone and waits: its exit code, or -1 when it could not be
@@ -118,19 +140,16 @@ int take_path(int16_t fp) {
 
 int chgico() {
     vlm::elog(".ChangeIcon");
-    const int16_t in = param_in();
-    if (in < 0) return kEditNothing;
-    vlm::settpar(in, "TITLE", "Choose an icon");
-    vlm::settpar(in, "FILE", ed.ob.icn);
-    vlm::settpar(in, "X0", kChooserX0);
-    vlm::settpar(in, "Y0", kChooserY0);
+    if (!param_in({{"TITLE", "Choose an icon"},
+                   {"FILE", ed.ob.icn},
+                   {"X0", kChooserX0},
+                   {"Y0", kChooserY0}}))
+        return kEditNothing;
 
     const int r = spawn(kPictsel, "pictsel.vlm");
     if (r == 0) {
         vlm::elog(".pictsel result ok!");
-        const int16_t out = vlm::openpar(kParamOut, kParRead);
-        if (out < 0) return kEditNothing;
-        return take_icon(out);
+        return answer(&take_icon);
     }
     if (r < 0)
         vlm::sayerror(static_cast<int16_t>(r));
@@ -145,21 +164,16 @@ int chgpth() {
     // The shell's split refuses a part longer than its own buffers; the chooser still gets
     // the whole directory then.
     if (vlm::split(ed.ob.pth, dir, file) != 0) path_dir(ed.ob.pth, dir, sizeof dir);
-    const int16_t in = param_in();
-    if (in < 0) return kEditNothing;
-    vlm::settpar(in, "TITLE", "Choose a file");
-    vlm::settpar(in, "ATRIB", "*.*");
-    vlm::settpar(in, "DIR", dir);
-    vlm::settpar(in, "FLAGS", "ADPs");
-    vlm::settpar(in, "X0", kChooserX0);
-    vlm::settpar(in, "Y0", kChooserY0);
+    if (!param_in({{"TITLE", "Choose a file"},
+                   {"ATRIB", "*.*"},
+                   {"DIR", dir},
+                   {"FLAGS", "ADPs"},
+                   {"X0", kChooserX0},
+                   {"Y0", kChooserY0}}))
+        return kEditNothing;
 
     const int r = spawn(kBrowse, "browse.vlm");
-    if (r == 0) {
-        const int16_t out = vlm::openpar(kParamOut, kParRead);
-        if (out < 0) return kEditNothing;
-        return take_path(out);
-    }
+    if (r == 0) return answer(&take_path);
     if (r < 0)
         say("DOS Error or", "I can't find Browser");
     else

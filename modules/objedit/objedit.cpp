@@ -24,7 +24,8 @@ namespace {
 
 using herencia::Entry;
 
-// Exactly the entries this module binds.
+// The entries this module binds: its row of the table, and closepar, which closes the
+// parameter files it opens through openpar.
 constexpr std::initializer_list<Entry> kEntries = {
     Entry::igraph,   Entry::loadfont,   Entry::acfnt,      Entry::bold,    Entry::box,
     Entry::rectagle, Entry::bony,       Entry::text,       Entry::winset,  Entry::windrw,
@@ -34,8 +35,9 @@ constexpr std::initializer_list<Entry> kEntries = {
     Entry::loadicn,  Entry::icodrw,     Entry::opset,      Entry::opdrw,   Entry::ipressop,
     Entry::mouse,    Entry::mb,         Entry::openpar,    Entry::xline,   Entry::missatge,
     Entry::elog,     Entry::helpmsg,    Entry::sayerror,   Entry::popmenu, Entry::split,
+    Entry::closepar,
 };
-constexpr size_t kBoundEntries = 40;
+constexpr size_t kBoundEntries = 41;
 static_assert(kEntries.size() == kBoundEntries);
 
 constexpr const char* kTinyFontFile = "tiny.fnt";

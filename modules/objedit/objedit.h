@@ -52,12 +52,13 @@ int chgpth(); // the program's path, chosen in the file chooser
 int chgpar(); // the arguments
 int chgopt(); // the program type and the three options
 
-// Takes the icon chooser's answer from "PARAM.OUT" (open as fp) into the record: the file, the
-// icon's name (its first 8 characters) and its pixels. 0, or 4 after a box when the file's
-// name is too long for the record (which then keeps its icon).
+// Takes the icon chooser's answer from "PARAM.OUT" (open as fp, closed by the caller) into the
+// record: the file, the icon's name (its first 8 characters) and its pixels. 0, or 4 after a
+// box when the file's name is too long for the record (which then keeps its icon).
 int take_icon(int16_t fp);
-// Takes the file chooser's answer from "PARAM.OUT" (open as fp) into the record's path: 0, or
-// 4 after a box when the path is too long for the record (which then keeps its path).
+// Takes the file chooser's answer from "PARAM.OUT" (open as fp, closed by the caller) into the
+// record's path: 0, or 4 after a box when the path is too long for the record (which then
+// keeps its path).
 int take_path(int16_t fp);
 
 } // namespace objedit

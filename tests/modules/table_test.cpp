@@ -56,10 +56,10 @@ class TableTest : public LaunchDeskTest {
 };
 
 // The entries each module binds; a shell fills at least all of them.
-const std::set<int> kBound = {1,  2,  3,  4,  5,  7,  8,  9,  10,  13,  15,  16,  17,  20,
-                              21, 22, 23, 24, 25, 26, 27, 28, 29,  30,  31,  32,  33,  34,
-                              35, 36, 39, 41, 42, 43, 44, 45, 46,  47,  48,  49,  51,  52,
-                              53, 55, 57, 58, 59, 60, 61, 62, 109, 114, 115, 116, 117, 119};
+const std::set<int> kBound = {1,  2,  3,  4,  5,  7,  8,   9,   10,  13,  15,  16, 17, 20, 21,
+                              22, 23, 24, 25, 26, 27, 28,  29,  30,  31,  32,  33, 34, 35, 36,
+                              39, 41, 42, 43, 44, 45, 46,  47,  48,  49,  51,  52, 53, 55, 57,
+                              58, 59, 60, 61, 62, 64, 109, 114, 115, 116, 117, 119};
 const std::set<int> kNotFilled = {50, 54, 103, 113};
 
 TEST_F(TableTest, ForchildrenFillsTheEntriesAndWritesTheAddress) {
@@ -71,7 +71,9 @@ TEST_F(TableTest, ForchildrenFillsTheEntriesAndWritesTheAddress) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(taula), 4), std::string("VL9\0", 4));
     for (int e : kBound) EXPECT_NE(taula[e], 0u) << "entry " << e;
     for (int e : kNotFilled) EXPECT_EQ(taula[e], 0u) << "entry " << e;
-    for (int e = 63; e < 100; ++e) EXPECT_EQ(taula[e], 0u) << "entry " << e;
+    EXPECT_EQ(taula[63], reinterpret_cast<uintptr_t>(&::saveicn));
+    EXPECT_EQ(taula[64], reinterpret_cast<uintptr_t>(&::closepar));
+    for (int e = 65; e < 100; ++e) EXPECT_EQ(taula[e], 0u) << "entry " << e;
     EXPECT_EQ(taula[10], reinterpret_cast<uintptr_t>(&::text));
     EXPECT_EQ(taula[3], reinterpret_cast<uintptr_t>(&::acfnt));
     EXPECT_EQ(taula[60], reinterpret_cast<uintptr_t>(&::mb));

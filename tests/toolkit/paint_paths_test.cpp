@@ -1,15 +1,16 @@
 // The quick paths of the drawing routines against the plain pixel-by-pixel work they stand
 // for: a glyph button's picture drawn run by run, text whose glyphs overlap (each row written
-// as a mask of its set pixels), and images blended many bytes at a time at every width and
-// clipping. Each is drawn over an irregular ground, and the plane, the rows the board
-// recorded (the whole set, not only its ends) and the controller must be what the plain work
-// leaves.
+// as a mask of its set pixels), images blended many bytes at a time at every width and
+// clipping, and bevels drawn row by row. Each is drawn over an irregular ground, and the plane, the
+// rows the board recorded (the whole set, not only its ends) and the controller must be what the
+// plain work leaves.
 #include "pc/board.h"
 #include "pc/video.h"
 #include "tests/toolkit/plane_expect.h"
 #include "toolkit/button.h"
 #include "toolkit/font.h"
 #include "toolkit/graph.h"
+#include "toolkit/internal.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,61 @@ TEST_F(PaintPathsTest, ImagesOfEveryWidthBlendAsPixelByPixel) {
             const Outcome want =
                 run([&] { image_by_pixels(c.x, c.y, c.w, c.h, img.data(), skip); });
             const Outcome got = run([&] { pimage(c.x, c.y, c.w, c.h, img.data(), skip); });
+            expect_same(want, got);
+        }
+    }
+}
+
+// Bony as its rings drawn line by line (top, left, right, bottom), then its face as a box; for
+// a frame without a face, a span off the screen leaves the controller as the face's fill would.
+void bevel_by_lines(int x1, int y1, int x2, int y2, int face, int st, int d) {
+    static const int kLight[] = {15, 8, 8}, kDark[] = {8, 15, 7};
+    mouse_off();
+    for (int i = 0; i < d; ++i) {
+        hline(x1 + i, y1 + i, x2 - i, kLight[st]);
+        vline(x1 + i, y1 + i, y2 - i, kLight[st]);
+        vline(x2 - i, y1 + i, y2 - i, kDark[st]);
+        hline(x1 + i, y2 - i, x2 - i, kDark[st]);
+    }
+    if (face >= 0)
+        box(x1 + d, y1 + d, x2 - d, y2 - d, face);
+    else
+        hline(x1 + d, -1, x2 - d, 0);
+    mouse_on();
+}
+
+TEST_F(PaintPathsTest, BevelsDrawnRowByRowAreTheirRingsLineByLine) {
+    struct Case {
+        int x1, y1, x2, y2, st, d;
+    };
+    const Case cases[] = {
+        {100, 100, 300, 200, 0, 2}, // a window's frame
+        {10, 20, 11, 21, 1, 1},     // two pixels square: just room for the ring
+        {10, 20, 12, 22, 2, 1},     // a face of one pixel
+        {50, 60, 55, 80, 0, 3},     // no room for a face across: ring by ring
+        {50, 60, 56, 66, 1, 3},     // one pixel of face
+        {0, 0, 639, 479, 0, 5},     // the whole screen
+        {0, 0, 639, 479, 2, 40},    {-3, 100, 200, 150, 0, 2}, // cut at the left
+        {400, 470, 500, 490, 1, 2},                            // cut at the bottom
+        {200, 200, 230, 230, 0, 0},                            // no ring
+    };
+    for (const Case& c : cases) {
+        for (const bool with_face : {true, false}) {
+            // A frame of no ring still records its face's rows, which no line would.
+            if (c.d == 0 && !with_face) continue;
+            SCOPED_TRACE(std::to_string(c.x1) + "," + std::to_string(c.y1) + " to " +
+                         std::to_string(c.x2) + "," + std::to_string(c.y2) + " state " +
+                         std::to_string(c.st) + " depth " + std::to_string(c.d) +
+                         (with_face ? " with its face" : " frame alone"));
+            const int face = with_face ? 9 : -1;
+            const Outcome want =
+                run([&] { bevel_by_lines(c.x1, c.y1, c.x2, c.y2, face, c.st, c.d); });
+            const Outcome got = run([&] {
+                if (with_face)
+                    bony(c.x1, c.y1, c.x2, c.y2, face, c.st, c.d);
+                else
+                    toolkit_detail::bony_frame(c.x1, c.y1, c.x2, c.y2, c.st, c.d);
+            });
             expect_same(want, got);
         }
     }

@@ -2,11 +2,13 @@
 // modules.script.boxterm) left behind. Pixels are read at known points of the snapshots: the
 // grid's cells (x 100 + 6 col, y 100 + 9 row), the window's title bar, the status line, the
 // desktop behind.
+#include "shell/history.h"
 #include "tests/shell/session/drive_check.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -142,6 +144,53 @@ TEST(BoxtermScript, ProgramsEndedBySignalsAreSaidOnTheStatusLine) {
     EXPECT_NE(count(signal, kStatusArea, kStatusInk), count(sleepy, kStatusArea, kStatusInk));
     EXPECT_EQ(inked_cells(sleepy, 0), 8);  // "sleeping"
     EXPECT_EQ(inked_cells(signal, 0), 18); // "about to be killed"
+}
+
+// The run history the shell kept of the window runs: each run's end as the window noted it on
+// the board (its program's exit code or signal, not the window's own code) and the screen the
+// window left.
+const RUNENTRY* run_of(const RUNS& r, int16_t pos) {
+    for (int16_t i = 0; i < r.n; ++i)
+        if (r.e[i].pos == pos && std::strcmp(r.e[i].folder, "MAIN.GRP") == 0) return &r.e[i];
+    return nullptr;
+}
+
+std::string screen_text(const RUNENTRY& e) {
+    std::string t;
+    for (size_t i = 0; i < sizeof e.screen; i += 2) t += static_cast<char>(e.screen[i]);
+    return t;
+}
+
+TEST(BoxtermScript, TheHistoryKeepsEachWindowRunsEndAndScreen) {
+    const std::string file = read_all(kRun.volpane_file("HISTORY.DAT"));
+    static RUNS runs;
+    ASSERT_EQ(history_parse(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &runs), 0);
+    struct Case {
+        int16_t pos;
+        const char* what;
+        int16_t code;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, "Hello", 0, "Hello"},
+        {5, "Sleepy, Ctrl+C", 0x0100, "sleeping"},
+        {6, "Signal, SIGUSR1", 0x0200 | 10, "about to be killed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RUNENTRY* e = run_of(runs, c.pos);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->kind, kRunWindow);
+        EXPECT_EQ(e->state, kRunEnded);
+        EXPECT_EQ(e->code, c.code);
+        ASSERT_EQ(e->has_screen, 1);
+        EXPECT_NE(screen_text(*e).find(c.shown), std::string::npos) << screen_text(*e);
+    }
+    // The whole-screen program gave up: its screen is the text screen it ended on.
+    const RUNENTRY* full = run_of(runs, 2);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->state, kRunEnded);
+    EXPECT_EQ(full->has_screen, 1);
 }
 
 } // namespace

@@ -26,13 +26,17 @@ namespace {
 namespace fs = std::filesystem;
 using browse::bw;
 
-// The parameter files the chooser opens (it never closes them: they end with the module), kept
-// so that each test closes them.
+// The parameter files the chooser has open, so that a test finds one it left open and closes
+// it.
 std::vector<int16_t> g_opened;
 int16_t openpar_kept(const char* file, int16_t st) {
     const int16_t h = ::openpar(file, st);
     if (h >= 0) g_opened.push_back(h);
     return h;
+}
+int16_t closepar_kept(int16_t fp) {
+    std::erase(g_opened, fp);
+    return ::closepar(fp);
 }
 
 class BrowseCoreTest : public shelltest::ShellTest {
@@ -43,6 +47,7 @@ class BrowseCoreTest : public shelltest::ShellTest {
         VLM_TAULA_ENTRIES(BIND)
 #undef BIND
         vlm::openpar = &openpar_kept;
+        vlm::closepar = &closepar_kept;
         bw = browse::BROWSE{};
         bw.file = file_.data();
         bw.desc = desc_.data();
@@ -56,6 +61,7 @@ class BrowseCoreTest : public shelltest::ShellTest {
         getcwd();
     }
     void TearDown() override {
+        EXPECT_TRUE(g_opened.empty()) << "every parameter file the chooser opened is closed";
         for (int16_t h : g_opened) pc::dos_close(h);
         g_opened.clear();
         ShellTest::TearDown();

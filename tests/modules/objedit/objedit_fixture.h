@@ -1,5 +1,5 @@
 // What the properties module's tests share: OBJEDIT.VLM and the stand-in choosers installed in
-// the shell's directory (the routine table and the presses as tests/modules/module_presses.h
+// the shell's directory (the routine table and the presses as tests/modules/module_fixture.h
 // makes them), the hand-off written as the shell writes it, and what the module left: its exit
 // code, "OBJEDIT.DAT", the log and the plane.
 #pragma once
@@ -17,7 +17,7 @@
 #include "shell/module.h"
 #include "shell/records.h"
 #include "shell/taula.h"
-#include "tests/modules/module_presses.h"
+#include "tests/modules/module_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -47,8 +47,6 @@ constexpr int16_t kModClosed = 4;
 
 constexpr const char* kObjedit = "OBJEDIT.VLM";
 constexpr const char* kHandOff = "OBJEDIT.DAT";
-
-constexpr uint32_t kReleaseMs = 50;
 
 // The menu's entries.
 constexpr int kIcon = 0, kDescription = 1, kFile = 2, kArguments = 3, kOptions = 4;
@@ -85,10 +83,6 @@ inline OBJECTE full_texts(OBJECTE o) {
     return o;
 }
 
-inline uint8_t at(int x, int y) {
-    return pc::video_plane()[y * pc::kScreenWidthPx + x];
-}
-
 // The help line's panel as a picture of the screen (null: the plane) holds it.
 inline std::string help_panel(const pc::Picture* p = nullptr) {
     std::string px;
@@ -107,14 +101,14 @@ inline bool help_shows(const char* txt, const pc::Picture* p = nullptr) {
     return help_panel() == before;
 }
 
-class ObjeditTest : public ModulePressTest {
+class ObjeditTest : public ModuleTest {
   protected:
     void SetUp() override {
-        ModulePressTest::SetUp();
-        std::filesystem::copy_file(OBJEDIT_MODULE, kObjedit);
+        ModuleTest::SetUp();
         for (const char* chooser : {"PICTSEL.VLM", "BROWSE.VLM"})
             std::filesystem::copy_file(STUB_MODULE, chooser);
-        put_objects({program("C:\\A.EXE"), program("C:\\GAMES\\PLAY.EXE", "-x", 0, 40, 60)});
+        set_up_module(OBJEDIT_MODULE, kObjedit,
+                      {program("C:\\A.EXE"), program("C:\\GAMES\\PLAY.EXE", "-x", 0, 40, 60)});
     }
     // Answers the box t1 / t2 with its " Ok ".
     void ok(const char* t1, const char* t2) {
@@ -129,11 +123,7 @@ class ObjeditTest : public ModulePressTest {
     }
     int16_t run_as_is() {
         pc::dos_delete(kErrorLogFile);
-        planetest::fill_plane(planetest::kBackground);
-        const int16_t r = exec_vlm(kObjedit);
-        pc::delay(kReleaseMs); // the release of a press that ended the module
-        EXPECT_EQ(pc::events_pending(), 0u) << "every press was taken";
-        return r;
+        return ModuleTest::run();
     }
     // The module's own log lines (the shell's start and end around them left out).
     static std::string module_log() {

@@ -342,7 +342,7 @@ TEST_F(ObjeditTest, ThePropertiesCycleSavesEachChangeAndOpensTheMenuAgain) {
     click(x + 145 + 30, y + 30);
     type("first");
     key(pc::kKeyEnter);
-    at_ = 2 * kChooseStepMs + 2 * kClickStepMs + 1000;
+    at_ = 2 * kModuleChooseStepMs + 2 * kModuleClickStepMs + 1000;
     choose(72, y, kOptions);
     click(kCheckX, kCheckY + 40); // drag & drop
     click(kCloseX, kCloseY);

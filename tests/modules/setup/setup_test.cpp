@@ -13,7 +13,7 @@
 #include "shell/module.h"
 #include "shell/records.h"
 #include "shell/taula.h"
-#include "tests/modules/module_presses.h"
+#include "tests/modules/module_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -73,24 +73,11 @@ CONFIG config_of(const std::string& b) {
     return c;
 }
 
-uint8_t at(int x, int y) {
-    return pc::video_plane()[y * pc::kScreenWidthPx + x];
-}
-
-// Pixels of colour c in x1..x2 x y1..y2.
-int count(int x1, int y1, int x2, int y2, uint8_t c) {
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) n += at(x, y) == c;
-    return n;
-}
-
-class SetupTest : public ModulePressTest {
+class SetupTest : public ModuleTest {
   protected:
     void SetUp() override {
-        ModulePressTest::SetUp();
-        fs::copy_file(SETUP_MODULE, kModule);
-        put_objects({program("C:\\A.EXE")});
+        ModuleTest::SetUp();
+        set_up_module(SETUP_MODULE, kModule, {program("C:\\A.EXE")});
     }
     void page(int i) {
         click(kPageSelX + 5, kPageSelY + 8);
@@ -101,13 +88,6 @@ class SetupTest : public ModulePressTest {
         choose(menu_entry(kColourSelX, kColourSelY, i));
     }
     void close() { click(kCloseX, kCloseY); }
-    // Runs the module as the shell does on a plane of kBackground: its exit code.
-    int16_t run() {
-        planetest::fill_plane(planetest::kBackground);
-        const int16_t r = exec_vlm(kModule);
-        EXPECT_EQ(pc::events_pending(), 0u) << "every press was taken";
-        return r;
-    }
     static std::string config_file() { return dos_file(kConfig); }
 };
 

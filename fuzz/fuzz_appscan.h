@@ -47,16 +47,22 @@ inline int16_t answer(const char* t1, const char*, const char*, const char*) {
     return 1;
 }
 
-// The shell's openpar, the handle kept.
+// The shell's openpar and closepar, the handles open kept (a run that ends through a box may
+// leave one open).
 inline int16_t openpar_kept(const char* file, int16_t st) {
     const int16_t h = ::openpar(file, st);
     if (h >= 0) g_boxes.files.push_back(h);
     return h;
 }
+inline int16_t closepar_kept(int16_t fp) {
+    std::erase(g_boxes.files, fp);
+    return ::closepar(fp);
+}
 
 // Points the entries the module's files use at the shell's routines (the box at answer).
 inline void bind() {
     vlm::openpar = &openpar_kept;
+    vlm::closepar = &closepar_kept;
     vlm::nextpar = static_cast<herencia::NextparFn>(&::nextpar);
     vlm::loadicn = &::loadicn;
     vlm::missatge = &answer;

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 #include <png.h>
+#include <string>
+#include <unistd.h>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -287,7 +289,11 @@ bool picture_write_png(const Picture& pic, const char* host_path) {
             out[x / 2] |= png_byte((in[x] & kColourMask) << (x % 2 ? 0 : 4));
     }
 
-    FILE* f = std::fopen(host_path, "wb");
+    // Written beside its place and renamed there whole: whoever waits for the picture (a script
+    // that ends once its snapshots exist) never finds a half-written one, even when the writer
+    // is ended in the middle.
+    const std::string part = std::string(host_path) + ".part" + std::to_string(getpid());
+    FILE* f = std::fopen(part.c_str(), "wb");
     if (!f) return false;
     errno = 0;
     bool ok = png_write_rows(f, pic.width_px, pic.height_px, rows.data());
@@ -297,8 +303,12 @@ bool picture_write_png(const Picture& pic, const char* host_path) {
         ok = false;
         saved = errno ? errno : EIO;
     }
+    if (ok && std::rename(part.c_str(), host_path) != 0) {
+        ok = false;
+        saved = errno;
+    }
     if (!ok) {
-        std::remove(host_path); // no half-written picture is left behind
+        std::remove(part.c_str()); // no half-written picture is left behind
         errno = saved;
     }
     return ok;

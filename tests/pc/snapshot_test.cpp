@@ -393,6 +393,21 @@ TEST_F(SnapshotTest, WritingWhereItCannotFails) {
     EXPECT_FALSE(pc::snapshot_png(path("no/such/dir.png").c_str()));
 }
 
+TEST_F(SnapshotTest, APictureReachesItsNameOnlyWhole) {
+    // Written beside its name and renamed: a picture over an older one replaces it whole, a
+    // failed one keeps it, and no scratch file stays behind.
+    const std::string p = path("shot.png");
+    ASSERT_TRUE(pc::snapshot_png(p.c_str()));
+    ASSERT_TRUE(pc::video_set_mode(pc::kModeText));
+    ASSERT_TRUE(pc::snapshot_png(p.c_str()));
+    pc::Picture back;
+    ASSERT_TRUE(pc::picture_read_png(p.c_str(), back));
+    EXPECT_EQ(back.height_px, 400) << "the text screen's picture replaced the plane's";
+    EXPECT_FALSE(pc::picture_write_png(back, dir_.string().c_str())) << "a directory's name";
+    for (const auto& e : fs::directory_iterator(dir_))
+        EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos) << e.path();
+}
+
 TEST_F(SnapshotTest, TextScreenMatchesItsReferencePicture) {
     ASSERT_TRUE(pc::video_set_mode(pc::kModeText));
     fill_text(' ', 0x17);

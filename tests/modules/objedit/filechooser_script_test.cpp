@@ -2,8 +2,7 @@
 // vpc on the demo drive, the test modules.script.filechooser) left behind: the chooser opened
 // where the module asks, in the directory of the object's path, what it was handed in
 // PARAM.IN, the path picked in MAIN.GRP, and the module's menu back at the icon's right edge.
-#include "shell/records.h"
-#include "tests/shell/session/drive_check.h"
+#include "tests/modules/objedit/script_check.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +12,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using namespace drivecheck;
-
-const Run kRun{SCRIPT_WORK};
+using namespace objeditscript;
 
 constexpr size_t kHelloSlot = 0;
 constexpr uint8_t kBlack = 0, kTitleBar = 1;
-
-OBJECTE object_of(const Folder& f, size_t i) {
-    OBJECTE o{};
-    if (i < f.objects.size()) o = f.objects[i];
-    return o;
-}
-
-std::string bytes_of(const OBJECTE& o) {
-    return std::string(reinterpret_cast<const char*>(&o), sizeof o);
-}
 
 TEST(FileChooserScript, TheChooserOpensWhereTheModuleAsks) {
     EXPECT_EQ(read_all(kRun.volpane_file("PARAM.IN")),
@@ -43,9 +29,9 @@ TEST(FileChooserScript, TheChooserOpensWhereTheModuleAsks) {
 }
 
 TEST(FileChooserScript, ThePathPickedBecomesTheProgramsPath) {
-    const OBJECTE got = object_of(read_folder(kRun.volpane_file("MAIN.GRP")), kHelloSlot);
+    const OBJECTE got = object_of(desk(), kHelloSlot);
     EXPECT_STREQ(got.pth, "C:\\DEMO\\EDIT.EXE");
-    OBJECTE want = object_of(read_folder(fs::path(VOLPANE_DATA_DIR) / "MAIN.GRP"), kHelloSlot);
+    OBJECTE want = object_of(demo_desk(), kHelloSlot);
     std::memset(want.pth, 0, sizeof want.pth);
     std::strcpy(want.pth, "C:\\DEMO\\EDIT.EXE");
     EXPECT_TRUE(bytes_of(got) == bytes_of(want)) << "nothing else changed";

@@ -3,8 +3,7 @@
 // was handed in PARAM.IN, the icon taken from its answer into MAIN.GRP (its 1024 pixels
 // exactly those of CHESS in VL9.ICN, the 24th icon, on the chooser's second page) and drawn on
 // the desktop, and the module's menu back at the icon's right edge, kept on the screen.
-#include "shell/records.h"
-#include "tests/shell/session/drive_check.h"
+#include "tests/modules/objedit/script_check.h"
 
 #include <gtest/gtest.h>
 
@@ -14,32 +13,11 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using namespace drivecheck;
-
-const Run kRun{SCRIPT_WORK};
+using namespace objeditscript;
 
 constexpr int kSearchSlot = 6;
 constexpr size_t kChessIndex = 23; // from 0: the tenth icon of the second page of fourteen
 constexpr size_t kIcnHeaderBytes = 4, kIcnNameBytes = 8, kIcnRecordBytes = 8 + 1024;
-
-OBJECTE object_of(const Folder& f, size_t i) {
-    OBJECTE o{};
-    if (i < f.objects.size()) o = f.objects[i];
-    return o;
-}
-
-std::string bytes_of(const OBJECTE& o) {
-    return std::string(reinterpret_cast<const char*>(&o), sizeof o);
-}
-
-Folder demo_desk() {
-    return read_folder(fs::path(VOLPANE_DATA_DIR) / "MAIN.GRP");
-}
-
-Folder desk() {
-    return read_folder(kRun.volpane_file("MAIN.GRP"));
-}
 
 // Every pixel of the icon dat but the transparent ones is on picture p from (x0, y0), and the
 // icon has some.

@@ -3,8 +3,7 @@
 // hands over and, after a change, at the icon's right edge; the options window; and MAIN.GRP
 // holding each change made (a description trimmed, the program type and options as flags, a
 // new object's description) and nothing where the window was closed at once.
-#include "shell/records.h"
-#include "tests/shell/session/drive_check.h"
+#include "tests/modules/objedit/script_check.h"
 
 #include <gtest/gtest.h>
 
@@ -14,30 +13,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using namespace drivecheck;
-
-const Run kRun{SCRIPT_WORK};
+using namespace objeditscript;
 
 constexpr uint8_t kBlack = 0, kFace = 7;
-
-OBJECTE object_of(const Folder& f, size_t i) {
-    OBJECTE o{};
-    if (i < f.objects.size()) o = f.objects[i];
-    return o;
-}
-
-std::string bytes_of(const OBJECTE& o) {
-    return std::string(reinterpret_cast<const char*>(&o), sizeof o);
-}
-
-Folder demo_desk() {
-    return read_folder(fs::path(VOLPANE_DATA_DIR) / "MAIN.GRP");
-}
-
-Folder desk() {
-    return read_folder(kRun.volpane_file("MAIN.GRP"));
-}
 
 // The module's menu of five entries, 150 wide, at (x, y): its outline.
 void expect_menu(const pc::Picture& p, int x, int y) {

@@ -266,3 +266,21 @@ put("history", "full", history_input(history([h_ended] * 16), h_main, h_screen))
 put("history", "bad-folder", history_input(
     history([run_entry("..\\X.GRP", 0, "C:\\A.EXE", 1, 2, 0, 0, 0)]), h_main, b""))
 put("history", "no-file", history_input(b"", h_main, h_screen))
+
+
+
+def objedit_input(flags, hand, answer, param_out):
+    return (bytes([flags]) + struct.pack("<2H", len(hand), len(answer)) + hand + answer +
+            param_out.encode("latin-1"))
+
+
+o_prog = objecte(40, 60, "Games", "old", "C:\\GAMES\\PLAY.EXE", 0x0C)
+o_hand = o_prog + struct.pack("<2h", 225, 200)
+o_full = struct.pack("<hh", 40, 60) + bytes([3] * 1024) + b"A" * 119 + struct.pack("<H", 0x10)
+put("objedit", "icon", objedit_input(0, o_hand, o_prog, "FILE=VL9.ICN\r\nICON=LONGNAME12\r\nNUM=2\r\n"))
+put("objedit", "icon-too-long", objedit_input(0, o_hand, o_prog, "FILE=ABCDEFGHI.ICN\r\nICON=1\r\n"))
+put("objedit", "path", objedit_input(1, o_hand, o_full, "PATH=D:\\BIN\\NEW.EXE\r\n"))
+put("objedit", "path-too-long", objedit_input(1, o_hand, o_prog, "PATH=" + "P" * 60 + "\r\n"))
+put("objedit", "short", objedit_input(1, o_hand[:1150], o_prog[:1146], "NUM=1\r\n"))
+put("objedit", "far-off", objedit_input(0, o_prog + struct.pack("<2h", 32767, -32768), b"",
+                                        "ICON=1\r\n"))

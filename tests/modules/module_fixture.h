@@ -1,7 +1,8 @@
-// What the tests of the modules share: the plane's pixels read and counted, a module built by the build copied into the shell's
-// directory under its DOS name with the small font beside it, the routine table made, presses,
-// menu choices and keys queued one after the other on the board's clock, and the module run by
-// the shell's exec_vlm in the test's own process on a plane of kBackground.
+// What the tests of the modules share: the plane's pixels read and counted, a module built by the
+// build copied into the shell's directory under its DOS name with the small font beside it, the
+// routine table made, presses, menu choices and keys queued one after the other on the board's
+// clock, and the module run by the shell's exec_vlm in the test's own process on a plane of
+// kBackground.
 #pragma once
 
 #include "pc/video.h"
@@ -63,8 +64,9 @@ class ModuleTest : public LaunchDeskTest {
         start_clock();
         at_ = kModuleStartMs;
     }
-    void click(int x, int y) {
-        queue_click(at_, x, y);
+    // button: 0 left, 1 right, 2 middle.
+    void click(int x, int y, int button = 0) {
+        queue_click(at_, x, y, button);
         at_ += kModuleClickStepMs;
     }
     // A menu entry chosen once the menu looks at the pointer.
@@ -74,6 +76,8 @@ class ModuleTest : public LaunchDeskTest {
         queue_button(at_ + 450, 0, false);
         at_ += kModuleChooseStepMs;
     }
+    // Entry i of a pop-up menu whose corner is (x00, y00).
+    void choose(int x00, int y00, int i) { choose(menu_entry(x00, y00, i)); }
     void key(uint16_t code) {
         queue_key(at_, code);
         at_ += kModuleKeyStepMs;

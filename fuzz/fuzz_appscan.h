@@ -5,6 +5,7 @@
 #pragma once
 
 #include "fuzz/fuzz_drive.h"
+#include "fuzz/fuzz_params.h"
 
 #include "modules/appscan/files.h"
 #include "modules/lib/vlm.h"
@@ -28,10 +29,9 @@ struct Left {
 
 // The boxes of one input: how each is answered and what was asked.
 struct Boxes {
-    uint32_t answers = 0;       // bit k answers the k-th offer (1 = " Install it ")
-    int offers = 0;             // offers of a program made
-    int installs = 0;           // offers answered " Install it "
-    std::vector<int16_t> files; // parameter files the module opened
+    uint32_t answers = 0; // bit k answers the k-th offer (1 = " Install it ")
+    int offers = 0;       // offers of a program made
+    int installs = 0;     // offers answered " Install it "
 };
 inline Boxes g_boxes;
 
@@ -47,22 +47,9 @@ inline int16_t answer(const char* t1, const char*, const char*, const char*) {
     return 1;
 }
 
-// The shell's openpar and closepar, the handles open kept (a run that ends through a box may
-// leave one open).
-inline int16_t openpar_kept(const char* file, int16_t st) {
-    const int16_t h = ::openpar(file, st);
-    if (h >= 0) g_boxes.files.push_back(h);
-    return h;
-}
-inline int16_t closepar_kept(int16_t fp) {
-    std::erase(g_boxes.files, fp);
-    return ::closepar(fp);
-}
-
 // Points the entries the module's files use at the shell's routines (the box at answer).
 inline void bind() {
-    vlm::openpar = &openpar_kept;
-    vlm::closepar = &closepar_kept;
+    fuzzparams::bind();
     vlm::nextpar = static_cast<herencia::NextparFn>(&::nextpar);
     vlm::loadicn = &::loadicn;
     vlm::missatge = &answer;
@@ -83,8 +70,7 @@ inline void begin(uint32_t answers) {
 
 // Ends an input: the module's parameter files closed, the tables given back (adeu may have).
 inline void end() {
-    for (int16_t h : g_boxes.files) pc::dos_close(h);
-    g_boxes.files.clear();
+    fuzzparams::close_left();
     vlm::apps::Apps& a = vlm::apps::g_apps;
     pc::farfree(a.names);
     pc::farfree(a.descs);

@@ -11,6 +11,7 @@
 // PARAM.IN, PARAM.IN, then BROWSE.APP (the rest).
 #include "fuzz/fuzz_drive.h"
 #include "fuzz/fuzz_fonts.h"
+#include "fuzz/fuzz_params.h"
 
 #include "modules/browse/browse.h"
 #include "pc/dosfile.h"
@@ -38,20 +39,6 @@ constexpr uint8_t kNoParamIn = 1, kNoApps = 2;
 struct Left {
     int code;
 };
-
-// The parameter files open, so that one a run left open (its end thrown through) is closed.
-std::vector<int16_t> g_files;
-
-int16_t openpar_kept(const char* file, int16_t st) {
-    const int16_t h = ::openpar(file, st);
-    if (h >= 0) g_files.push_back(h);
-    return h;
-}
-
-int16_t closepar_kept(int16_t fp) {
-    std::erase(g_files, fp);
-    return ::closepar(fp);
-}
 
 std::array<char[browse::kFileBytes], browse::kTableSlots> g_file;
 std::array<char[browse::kDescBytes], browse::kTableSlots> g_desc;
@@ -94,8 +81,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 #define BIND(n, name, expr) vlm::name = expr;
     VLM_TAULA_ENTRIES(BIND)
 #undef BIND
-    vlm::openpar = &openpar_kept;
-    vlm::closepar = &closepar_kept;
+    fuzzparams::bind();
     return 0;
 }
 
@@ -151,8 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const Left& left) {
         fuzzdrive::broken("the chooser ended while reading", std::to_string(left.code));
     }
-    for (int16_t h : g_files) pc::dos_close(h);
-    g_files.clear();
+    fuzzparams::close_left();
     pc::dos_chdir("C:\\");
     fuzzdrive::watch_end(d, w);
     return 0;

@@ -17,8 +17,9 @@
 // Input: a flag byte (bit 0: the answer is the file chooser's, else the icon chooser's), two
 // little-endian 16-bit lengths (the hand-off, the module's answer), those parts in that order,
 // then PARAM.OUT (the rest).
-#include "fuzz/fuzz_drive.h"
 #include "fuzz/fuzz_desk.h"
+#include "fuzz/fuzz_drive.h"
+#include "fuzz/fuzz_params.h"
 
 #include "modules/lib/vlm.h"
 #include "modules/objedit/objedit.h"
@@ -56,14 +57,6 @@ int16_t answer(const char*, const char*, const char*, const char*) {
 // The module's answer of this input, and how many starts there were.
 std::string g_answer;
 int g_starts = 0;
-
-// The parameter files opened through the module's openpar, closed after the input.
-std::vector<int16_t> g_files;
-int16_t openpar_kept(const char* file, int16_t st) {
-    const int16_t h = ::openpar(file, st);
-    if (h >= 0) g_files.push_back(h);
-    return h;
-}
 
 template <size_t N>
 bool ended(const char (&field)[N]) {
@@ -132,7 +125,7 @@ void module_side(const std::string& hand, const std::string& param_out, bool fil
 
     ed.ob = ob;
     spill(d.c / objedit::kParamOut, param_out);
-    const int16_t fp = openpar_kept(objedit::kParamOut, kParRead);
+    const int16_t fp = fuzzparams::openpar_kept(objedit::kParamOut, kParRead);
     check(fp >= 0, "PARAM.OUT cannot be opened");
     const int r = file_chooser ? objedit::take_path(fp) : objedit::take_icon(fp);
     check(r == objedit::kEditChanged || r == objedit::kEditNothing, "a result neither 0 nor 4");
@@ -170,8 +163,7 @@ objedit::OBJEDIT objedit::ed;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzdesk::init();
-    vlm::openpar = &openpar_kept;
-    vlm::closepar = &::closepar;
+    fuzzparams::bind();
     vlm::asktpar = static_cast<herencia::AsktparFn>(&::asktpar);
     vlm::loadicn = &::loadicn;
     vlm::missatge = &answer;
@@ -191,8 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzzdrive::Watch w = fuzzdrive::watch_begin();
 
     module_side(p[0], p[2], file_chooser, d);
-    for (int16_t h : g_files) pc::dos_close(h);
-    g_files.clear();
+    fuzzparams::close_left();
 
     // The shell's side: a desktop of two objects, object 1 edited.
     OBJECTE two[2] = {};

@@ -11,6 +11,7 @@
 // Input: 2 bytes, the length of "PARAM.IN"; a flag byte (bit 0: no "PARAM.IN", bit 1: no
 // library); "PARAM.IN"; the rest is the library "LIB.ICN" (named by FILE when it has none).
 #include "fuzz/fuzz_drive.h"
+#include "fuzz/fuzz_params.h"
 
 #include "modules/pictsel/icn_page.h"
 #include "modules/pictsel/pictsel.h"
@@ -29,21 +30,6 @@ using fuzzdrive::check;
 
 constexpr uint8_t kNoParamIn = 1, kNoLibrary = 2;
 constexpr const char* kLibrary = "LIB.ICN";
-
-std::vector<int16_t> g_files;
-
-// The shell's openpar and closepar, the handles open kept: one a reader left open fails the
-// input.
-int16_t openpar_kept(const char* file, int16_t st) {
-    const int16_t h = ::openpar(file, st);
-    if (h >= 0) g_files.push_back(h);
-    return h;
-}
-
-int16_t closepar_kept(int16_t fp) {
-    std::erase(g_files, fp);
-    return ::closepar(fp);
-}
 
 bool ended(const char* s, size_t bytes) {
     return std::memchr(s, 0, bytes) != nullptr;
@@ -64,7 +50,8 @@ void check_args() {
     pictsel::Args a;
     std::memset(&a, 0xA5, sizeof a);
     pictsel::read_args(&a);
-    check(g_files.empty(), "a parameter file left open");
+    check(fuzzparams::g_open.empty(), "a parameter file left open");
+    fuzzparams::close_left();
     check(ended(a.title, sizeof a.title) && std::strlen(a.title) <= 29, "the title not ended");
     check(ended(a.file, sizeof a.file) && std::strlen(a.file) <= pictsel::kCicnChars,
           "the file not ended");
@@ -132,8 +119,7 @@ void check_library(const std::string& lib, bool present) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzdrive::drive(false);
-    vlm::openpar = &openpar_kept;
-    vlm::closepar = &closepar_kept;
+    fuzzparams::bind();
     vlm::asktpar = static_cast<herencia::AsktparFn>(&::asktpar);
     vlm::askipar = &::askipar;
     return 0;

@@ -29,14 +29,16 @@ int16_t clamp(int16_t v, int16_t lo, int16_t hi) {
     return v < lo ? lo : v > hi ? hi : v;
 }
 
-// The pattern kept to its name and extension ("*.*" when it has none).
+// The pattern kept to its name and extension ("*.*" when it has none). A name that itself
+// reads as a place again (":::A", a second colon) is cut again: each pass takes at least the
+// two bytes of a drive off, so the loop ends.
 void file_part(char* atrib) {
     pc::FnParts p;
-    const int16_t f = pc::dos_fnsplit(atrib, &p);
-    if (!(f & (pc::kFnDrive | pc::kFnDirectory))) return;
-    char kept[kAtribBytes];
-    std::snprintf(kept, sizeof kept, "%s%s", p.name, p.ext);
-    put_text(atrib, kAtribBytes, kept[0] ? kept : kAllFiles);
+    while (pc::dos_fnsplit(atrib, &p) & (pc::kFnDrive | pc::kFnDirectory)) {
+        char kept[kAtribBytes];
+        std::snprintf(kept, sizeof kept, "%s%s", p.name, p.ext);
+        put_text(atrib, kAtribBytes, kept[0] ? kept : kAllFiles);
+    }
 }
 
 } // namespace

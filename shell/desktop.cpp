@@ -3,6 +3,8 @@
 // moved to the top first so that it is drawn last.
 #include "shell/desktop.h"
 
+#include "shell/cover.h"
+
 #include "shell/folder.h"
 #include "shell/globals.h"
 #include "shell/internal.h"
@@ -14,10 +16,13 @@
 #include "toolkit/mouse.h"
 #include "toolkit/window.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 const uint8_t od[kGlyphBytes] = {0x7E, 0x7E, 0x3C, 0x18, 0x7E, 0x42, 0x24, 0x18};
 const uint8_t ou[kGlyphBytes] = {0x90, 0x90, 0x98, 0x68, 0x68, 0x08, 0x08, 0x0F};
+bool desktop_cull = true;
 
 namespace {
 
@@ -43,6 +48,15 @@ constexpr int kFitMarginPx = 55; // drawn only when x + 55 < width and y + 55 < 
 // The mark of hidden objects, left of the window's right edge and above its bottom.
 constexpr const char* kEtc = "Etc...";
 constexpr int kEtcDxPx = 40, kEtcDyPx = 15, kEtcColour = 8;
+// A font's metric byte: the drop (rows below the pen) in its high four bits.
+constexpr int kFontDropShift = 4;
+// The desktop menu button lies within this square from its corner.
+constexpr int kDeskMenuReachPx = 32;
+
+// True when object o fits in a window of rectangle r (the others are "Etc...").
+bool rect_fits(const Rect& r, const OBJECTE& o) {
+    return o.x + kFitMarginPx < r.x2 - r.x1 && o.y + kFitMarginPx < r.y2 - r.y1;
+}
 
 // Moves the active folder to the end of the list (it becomes grp), unless it is the desktop
 // or already there.
@@ -65,17 +79,144 @@ void centred(int cx, int y, int c, const char (&t)[N]) {
     text(cx - txtlen(s) / 2, y, c, s);
 }
 
-// Draws the objects of obj that fit in folder f; true when one of them did not.
-bool draw_objects(const FOLDER* f) {
+// The rows a glyph of font may reach below its pen: the largest drop of its glyphs.
+int font_drop(const uint8_t* font) {
+    if (font == nullptr) return 0;
+    int drop = 0;
+    for (int g = 0; g < kFontGlyphs; ++g)
+        drop = std::max(drop, font[kFontMetricsOffset + g] >> kFontDropShift);
+    return drop;
+}
+
+// Where text(x, y, .., s) may draw in the active font, whose glyphs drop at most drop rows: a
+// glyph's eight columns from its pen, which never passes x + txtlen(s).
+Rect text_box(int x, int y, const char* s, int drop) {
+    if (acfnt == nullptr || s[0] == 0) return {0, 0, -1, -1};
+    return {x, y, x + txtlen(s) + kGlyphRows - 1, y + drop + kGlyphRows - 1};
+}
+
+// Where object o of a window whose corner is (x1, y1) draws, in the active font (tiny).
+template <size_t N>
+Rect des_box(int cx, int y, const char (&t)[N], int drop) {
+    char s[N];
+    shell::field_set(s, N, t);
+    return text_box(cx - txtlen(s) / 2, y, s, drop);
+}
+Rect object_box(int x1, int y1, const OBJECTE& o, int drop) {
+    const int x = x1 + o.x, y = y1 + o.y;
+    Rect r{x, y, x + kIconSidePx - 1, y + kIconSidePx - 1};
+    r = rect_union(r, des_box(x + kIconCentrePx, y + kDes1DyPx, o.des1, drop));
+    return rect_union(r, des_box(x + kIconCentrePx, y + kDes2DyPx, o.des2, drop));
+}
+
+// A window at least this wide and high draws its frame, bar, client area, buttons and corner
+// inside its rectangle, and its title from its left edge rightwards.
+constexpr int kPlainWindowPx = 40;
+// A rectangle drawn by bony as a window's frame (two rings round a face) is painted whole once
+// each side spans more than twice the frame's depth.
+constexpr int kFramePaintsPx = 4;
+// Where an object's description lines may reach, beside the centre of its icon, with no font
+// known: a line of kObjDesBytes - 1 glyphs of the widest advance, the last glyph's columns.
+constexpr int kMaxAdvancePx = 15;
+constexpr int kDesReachPx = (kObjDesBytes - 1) * kMaxAdvancePx / 2 + kGlyphRows;
+constexpr int kFarRightPx = 1 << 20; // a title may run on right of its window
+
+// A folder read and held back, its drawing left until the folders above it have been read.
+struct Held {
+    FOLDER* f;
+    Rect rect;     // its rectangle as read
+    OBJECTE* objs; // its objects (null when the shell has no object array)
+    int16_t n;
+    Rect reach;  // where its drawing may touch
+    Rect paints; // what of the screen it paints whole (empty: none)
+};
+
+// The folders of a repaint held back, oldest (lowest) first; the object arrays they were read
+// into, one each, obj itself is the spare of the last.
+constexpr int kHeldFolders = kMaxCoverRects;
+OBJECTE g_held_objs[kHeldFolders][kMaxObjects];
+
+struct Repaint {
+    Held held[kHeldFolders];
+    int n;
+    OBJECTE* free_objs[kHeldFolders];
+    int n_free;
+    FOLDER* remembered;
+    OBJECTE* objects; // the shell's own object array
+    int tiny_drop, bold_drop;
+    Rect panels; // the status-bar panels whose last drawing the held folders must not pass
+};
+
+// The panels loadfolder paints: the count, and with it the title when no folder is loaded again
+// at the end of the repaint (that load paints the title panel over whatever lay there).
+constexpr Rect kCountPanel{205, 463, 235, 476};
+constexpr Rect kTitleAndCountPanels{5, 463, 235, 476};
+
+// Fills the visible part of a face or background: r less the cover c, in colour col.
+void fill_rest(const Cover& c, const Rect& r, int col) {
+    if (c.n == 0) {
+        box(r.x1, r.y1, r.x2, r.y2, col);
+        return;
+    }
+    Rect rest[kMaxRestPieces];
+    const int n = cover_rest(c, r, rest, kMaxRestPieces);
+    if (n < 0) {
+        box(r.x1, r.y1, r.x2, r.y2, col);
+        return;
+    }
+    for (int i = 0; i < n; ++i) box(rest[i].x1, rest[i].y1, rest[i].x2, rest[i].y2, col);
+}
+
+void fill_face(int x1, int y1, int x2, int y2, int col, void* ctx) {
+    fill_rest(*static_cast<const Cover*>(ctx), {x1, y1, x2, y2}, col);
+}
+
+// The desktop's background and its menu button (g3), the background left out under c.
+void draw_desk(const Held& h, const Cover& c) {
+    fill_rest(c, h.rect, cfg.col[kColBackground]);
+    gbtnset(&g3, kDeskMenuXPx, kDeskMenuYPx, ou, kBtnRaised);
+    gbtndrw(&g3);
+}
+
+bool plain_window(const Rect& r) {
+    return r.x2 - r.x1 >= kPlainWindowPx && r.y2 - r.y1 >= kPlainWindowPx;
+}
+
+// A folder window (wa) with its close (g1) and menu (g2) buttons and its resize corner; the
+// active folder in the window colours of cfg, the others greyed. The records are set up
+// whatever c hides; a window that c hides whole is not drawn, and the parts of its face that c
+// hides are not filled.
+void draw_window(const Held& h, bool is_active, const Cover& c) {
+    window_set(h.f);
+    int corner = kActiveCorner;
+    if (!is_active) {
+        wa.clr = kInactiveWindowClr;
+        corner = kInactiveCorner;
+    }
+    const Rect& r = h.rect;
+    if (plain_window(r) && cover_hides(c, {r.x1, r.y1, kFarRightPx, r.y2})) return;
+    if (c.n == 0)
+        windrw(&wa);
+    else
+        windrw_face(&wa, fill_face, const_cast<Cover*>(&c));
+    gbtndrw(&g1);
+    gbtndrw(&g2);
+    const Rect corner_r{r.x2 - kCornerInsetPx, r.y2 - kCornerInsetPx, r.x2 - 1, r.y2 - 1};
+    if (!cover_hides(c, corner_r)) box(corner_r.x1, corner_r.y1, corner_r.x2, corner_r.y2, corner);
+}
+
+// Draws the objects of h that fit and that c does not hide; true when one of them did not fit.
+bool draw_objects(const Held& h, const Cover& c, int drop) {
     bool hidden = false;
-    if (obj == nullptr) return false;
-    for (int i = 0; i < nobj && i < kMaxObjects; ++i) {
-        const OBJECTE& o = obj[i];
-        if (!obj_fits(f, o)) {
+    if (h.objs == nullptr) return false;
+    for (int i = 0; i < h.n && i < kMaxObjects; ++i) {
+        const OBJECTE& o = h.objs[i];
+        if (!rect_fits(h.rect, o)) {
             hidden = true;
             continue;
         }
-        const int x = f->x1 + o.x, y = f->y1 + o.y;
+        if (c.n > 0 && cover_hides(c, object_box(h.rect.x1, h.rect.y1, o, drop))) continue;
+        const int x = h.rect.x1 + o.x, y = h.rect.y1 + o.y;
         icodrw(x, y, o.dat);
         centred(x + kIconCentrePx, y + kDes1DyPx, cfg.col[kColIconText], o.des1);
         centred(x + kIconCentrePx, y + kDes2DyPx, cfg.col[kColIconText], o.des2);
@@ -83,33 +224,99 @@ bool draw_objects(const FOLDER* f) {
     return hidden;
 }
 
-// The desktop's background and its menu button (g3).
-void draw_desk(const FOLDER* f) {
-    box(f->x1, f->y1, f->x2, f->y2, cfg.col[kColBackground]);
-    gbtnset(&g3, kDeskMenuXPx, kDeskMenuYPx, ou, kBtnRaised);
-    gbtndrw(&g3);
+// The square selframe draws round an icon whose corner is (x, y).
+Rect sel_box(int x, int y) {
+    return {x - kSelInsetPx, y - kSelInsetPx, x + kIconSidePx - 1 + kSelInsetPx,
+            y + kIconSidePx - 1 + kSelInsetPx};
 }
 
-// A folder window (wa) with its close (g1) and menu (g2) buttons and its resize corner; the
-// active folder in the window colours of cfg, the others greyed.
-void draw_window(const FOLDER* f, bool is_active) {
-    window_set(f);
-    int corner = kActiveCorner;
-    if (!is_active) {
-        wa.clr = kInactiveWindowClr;
-        corner = kInactiveCorner;
+// True when the keys' selection is drawn on h's objects (windows above cover it).
+bool selection_on(const Repaint& rp, const Held& h) {
+    return h.f == rp.remembered && selfol == h.f && h.objs != nullptr && sel >= 0 && sel < h.n &&
+           sel < kMaxObjects && rect_fits(h.rect, h.objs[sel]);
+}
+
+// Draws held folder h as the repaint always has, leaving out what c (the folders held above
+// it) will paint over.
+void draw_held(const Repaint& rp, const Held& h, const Cover& c) {
+    if (h.f == desk)
+        draw_desk(h, c);
+    else
+        draw_window(h, h.f == rp.remembered, c);
+    acfnt = tiny;
+    const bool hidden = draw_objects(h, c, rp.tiny_drop);
+    acfnt = bold;
+    if (selection_on(rp, h)) {
+        const int x = h.rect.x1 + h.objs[sel].x, y = h.rect.y1 + h.objs[sel].y;
+        if (!cover_hides(c, sel_box(x, y))) selframe(x, y);
     }
-    windrw(&wa);
-    gbtndrw(&g1);
-    gbtndrw(&g2);
-    box(f->x2 - kCornerInsetPx, f->y2 - kCornerInsetPx, f->x2 - 1, f->y2 - 1, corner);
+    if (hidden) {
+        const int x = h.rect.x2 - kEtcDxPx, y = h.rect.y2 - kEtcDyPx;
+        if (!cover_hides(c, text_box(x, y, kEtc, rp.bold_drop))) text(x, y, kEtcColour, kEtc);
+    }
+}
+
+// Draws the oldest held folder under the cover of those held after it, and lets it go.
+void draw_oldest(Repaint& rp) {
+    Cover c{};
+    for (int i = 1; i < rp.n; ++i)
+        if (!rect_empty(rp.held[i].paints)) cover_add(c, rp.held[i].paints);
+    const Held& h = rp.held[0];
+    draw_held(rp, h, c);
+    if (h.objs != nullptr && h.objs != rp.objects) rp.free_objs[rp.n_free++] = h.objs;
+    for (int i = 1; i < rp.n; ++i) rp.held[i - 1] = rp.held[i];
+    --rp.n;
+}
+
+// Draws every folder held, in order.
+void draw_all(Repaint& rp) {
+    while (rp.n > 0) draw_oldest(rp);
+}
+
+void draw_all_cb(void* ctx) {
+    draw_all(*static_cast<Repaint*>(ctx));
+}
+
+// What folder f, just read, may draw on (a conservative rectangle), and what it paints whole.
+void measure(Held& h, int tiny_drop) {
+    const Rect& r = h.rect;
+    const bool is_desk = h.f == desk;
+    if (is_desk) {
+        h.paints = r;
+        h.reach = rect_union(r, {kDeskMenuXPx, kDeskMenuYPx, kDeskMenuXPx + kDeskMenuReachPx,
+                                 kDeskMenuYPx + kDeskMenuReachPx});
+    } else if (plain_window(r)) {
+        h.paints = r;
+        h.reach = {r.x1, r.y1, kFarRightPx, r.y2};
+    } else {
+        const bool whole = r.x2 - r.x1 >= kFramePaintsPx && r.y2 - r.y1 >= kFramePaintsPx;
+        h.paints = whole ? r : Rect{0, 0, -1, -1};
+        h.reach = {-kFarRightPx, -kFarRightPx, kFarRightPx, kFarRightPx}; // anywhere
+        return;
+    }
+    if (h.objs == nullptr) return;
+    bool hidden = false;
+    for (int i = 0; i < h.n && i < kMaxObjects; ++i) {
+        const OBJECTE& o = h.objs[i];
+        if (!rect_fits(r, o)) {
+            hidden = true;
+            continue;
+        }
+        const int x = r.x1 + o.x, y = r.y1 + o.y;
+        const int cx = x + kIconCentrePx;
+        h.reach = rect_union(h.reach, {std::min(x, cx - kDesReachPx) - kSelInsetPx, y - kSelInsetPx,
+                                       std::max(x + kIconSidePx, cx + kDesReachPx),
+                                       y + kDes2DyPx + tiny_drop + kGlyphRows});
+    }
+    if (hidden)
+        h.reach = rect_union(h.reach, {r.x2 - kEtcDxPx, r.y2 - kEtcDyPx, kFarRightPx,
+                                       r.y2 - kEtcDyPx + kMaxAdvancePx + kGlyphRows});
 }
 
 } // namespace
 
 bool obj_fits(const FOLDER* f, const OBJECTE& o) {
-    const int width = f->x2 - f->x1, height = f->y2 - f->y1;
-    return o.x + kFitMarginPx < width && o.y + kFitMarginPx < height;
+    return rect_fits({f->x1, f->y1, f->x2, f->y2}, o);
 }
 
 void selframe(int x, int y) {
@@ -148,23 +355,50 @@ int16_t drwdesktop(FOLDER* fol) {
 
     raise_active();
 
-    for (FOLDER* f = fol; f != nullptr; f = f->next) {
-        if (loadfolder(f) == -1) continue; // not a folder file: left in the list, undrawn
-        if (f == desk)
-            draw_desk(f);
-        else
-            draw_window(f, f == remembered);
-        acfnt = tiny;
-        const bool hidden = draw_objects(f);
-        acfnt = bold;
-        // The keys' selection, on the active folder's objects (windows above cover it).
-        if (f == remembered && selfol == f && obj != nullptr && sel >= 0 && sel < nobj &&
-            sel < kMaxObjects && obj_fits(f, obj[sel]))
-            selframe(f->x1 + obj[sel].x, f->y1 + obj[sel].y);
-        if (hidden) text(f->x2 - kEtcDxPx, f->y2 - kEtcDyPx, kEtcColour, kEtc);
-    }
+    Repaint rp{};
+    rp.remembered = remembered;
+    rp.tiny_drop = font_drop(tiny);
+    rp.bold_drop = font_drop(bold);
+    rp.panels = remembered != nullptr ? kCountPanel : kTitleAndCountPanels;
+    OBJECTE* const objects = obj;
+    rp.objects = objects;
+    const bool hold = desktop_cull && objects != nullptr;
+    if (hold)
+        for (OBJECTE* a : g_held_objs) rp.free_objs[rp.n_free++] = a;
 
-    if (remembered != nullptr) loadfolder(remembered);
+    OBJECTE* last = nullptr; // the array of the folder read last
+    for (FOLDER* f = fol; f != nullptr; f = f->next) {
+        // What is held is drawn first where this folder's panels would come over it, and the
+        // oldest when there is no room for one more.
+        bool meets = false;
+        for (int i = 0; i < rp.n; ++i) meets = meets || rect_meet(rp.held[i].reach, rp.panels);
+        if (meets) draw_all(rp);
+        if (rp.n == kHeldFolders) draw_oldest(rp);
+        // Each folder is read into an object array of its own, kept while it is held.
+        if (hold) obj = rp.free_objs[--rp.n_free];
+        // A folder that is not a folder file stays in the list, undrawn; what is held is drawn
+        // before its box comes.
+        if (folder_load_told(f, draw_all_cb, &rp) == -1) {
+            if (hold) ++rp.n_free;
+            continue;
+        }
+        Held& h = rp.held[rp.n++];
+        h.f = f;
+        h.rect = {f->x1, f->y1, f->x2, f->y2};
+        h.objs = obj;
+        h.n = nobj;
+        measure(h, rp.tiny_drop);
+        last = obj;
+        if (!hold) draw_all(rp);
+    }
+    draw_all(rp);
+    obj = objects;
+
+    // obj is left holding the objects of the folder read last, as when every folder was read
+    // into it: the remembered one read again, or else the last one the loop read.
+    const bool again = remembered != nullptr && loadfolder(remembered) == 0;
+    if (!again && last != nullptr && last != objects)
+        std::memcpy(objects, last, static_cast<size_t>(nobj) * kObjecteBytes);
     mouse_on();
     return 0;
 }

@@ -50,8 +50,7 @@ constexpr const char* kEtc = "Etc...";
 constexpr int kEtcDxPx = 40, kEtcDyPx = 15, kEtcColour = 8;
 // A font's metric byte: the drop (rows below the pen) in its high four bits.
 constexpr int kFontDropShift = 4;
-// The desktop menu button lies within this square from its corner.
-constexpr int kDeskMenuReachPx = 32;
+constexpr int kFontAdvanceBits = 0x0F;
 
 // True when object o fits in a window of rectangle r (the others are "Etc...").
 bool rect_fits(const Rect& r, const OBJECTE& o) {
@@ -79,13 +78,19 @@ void centred(int cx, int y, int c, const char (&t)[N]) {
     text(cx - txtlen(s) / 2, y, c, s);
 }
 
-// The rows a glyph of font may reach below its pen: the largest drop of its glyphs.
-int font_drop(const uint8_t* font) {
-    if (font == nullptr) return 0;
-    int drop = 0;
-    for (int g = 0; g < kFontGlyphs; ++g)
-        drop = std::max(drop, font[kFontMetricsOffset + g] >> kFontDropShift);
-    return drop;
+// The largest drop (rows a glyph reaches below its pen) and advance of font's glyphs.
+struct FontReach {
+    int drop, advance;
+};
+FontReach font_reach(const uint8_t* font) {
+    FontReach r{0, 0};
+    if (font == nullptr) return r;
+    for (int g = 0; g < kFontGlyphs; ++g) {
+        const uint8_t m = font[kFontMetricsOffset + g];
+        r.drop = std::max(r.drop, m >> kFontDropShift);
+        r.advance = std::max(r.advance, m & kFontAdvanceBits);
+    }
+    return r;
 }
 
 // Where text(x, y, .., s) may draw in the active font, whose glyphs drop at most drop rows: a
@@ -95,18 +100,16 @@ Rect text_box(int x, int y, const char* s, int drop) {
     return {x, y, x + txtlen(s) + kGlyphRows - 1, y + drop + kGlyphRows - 1};
 }
 
-// Where object o of a window whose corner is (x1, y1) draws, in the active font (tiny).
-template <size_t N>
-Rect des_box(int cx, int y, const char (&t)[N], int drop) {
-    char s[N];
-    shell::field_set(s, N, t);
-    return text_box(cx - txtlen(s) / 2, y, s, drop);
-}
-Rect object_box(int x1, int y1, const OBJECTE& o, int drop) {
-    const int x = x1 + o.x, y = y1 + o.y;
-    Rect r{x, y, x + kIconSidePx - 1, y + kIconSidePx - 1};
-    r = rect_union(r, des_box(x + kIconCentrePx, y + kDes1DyPx, o.des1, drop));
-    return rect_union(r, des_box(x + kIconCentrePx, y + kDes2DyPx, o.des2, drop));
+// Where object o of a window whose corner is (x1, y1) may draw (its icon and its two lines
+// centred under it), measured without the lines' own widths: each glyph as wide as font's
+// widest advance.
+Rect object_box(int x1, int y1, const OBJECTE& o, const FontReach& font) {
+    const int x = x1 + o.x, y = y1 + o.y, cx = x + kIconCentrePx;
+    const int chars = static_cast<int>(
+        std::max(strnlen(o.des1, sizeof o.des1 - 1), strnlen(o.des2, sizeof o.des2 - 1)));
+    const int half = chars * font.advance / 2;
+    return {std::min(x, cx - half), y, std::max(x + kIconSidePx - 1, cx + half + kGlyphRows),
+            y + kDes2DyPx + font.drop + kGlyphRows - 1};
 }
 
 // A window at least this wide and high draws its frame, bar, client area, buttons and corner
@@ -115,11 +118,11 @@ constexpr int kPlainWindowPx = 40;
 // A rectangle drawn by bony as a window's frame (two rings round a face) is painted whole once
 // each side spans more than twice the frame's depth.
 constexpr int kFramePaintsPx = 4;
-// Where an object's description lines may reach, beside the centre of its icon, with no font
-// known: a line of kObjDesBytes - 1 glyphs of the widest advance, the last glyph's columns.
-constexpr int kMaxAdvancePx = 15;
-constexpr int kDesReachPx = (kObjDesBytes - 1) * kMaxAdvancePx / 2 + kGlyphRows;
-constexpr int kFarRightPx = 1 << 20; // a title may run on right of its window
+// An object that fits lies kFitMarginPx or more above its window's bottom edge: its second line
+// ends this far above it, lowered by its font's drop; "Etc..." ends kEtcEndPx above it.
+constexpr int kDesEndPx = kFitMarginPx + 1 - kDes2DyPx - kGlyphRows;
+constexpr int kEtcEndPx = kEtcDyPx - kGlyphRows;
+constexpr int kFarPx = 1 << 20; // beyond any coordinate of the system
 
 // A folder read and held back, its drawing left until the folders above it have been read.
 struct Held {
@@ -143,7 +146,7 @@ struct Repaint {
     int n_free;
     FOLDER* remembered;
     OBJECTE* objects; // the shell's own object array
-    int tiny_drop, bold_drop;
+    FontReach tiny_font, bold_font;
     Rect panels; // the status-bar panels whose last drawing the held folders must not pass
 };
 
@@ -194,7 +197,7 @@ void draw_window(const Held& h, bool is_active, const Cover& c) {
         corner = kInactiveCorner;
     }
     const Rect& r = h.rect;
-    if (plain_window(r) && cover_hides(c, {r.x1, r.y1, kFarRightPx, r.y2})) return;
+    if (plain_window(r) && cover_hides(c, {r.x1, r.y1, kFarPx, r.y2})) return;
     if (c.n == 0)
         windrw(&wa);
     else
@@ -206,7 +209,7 @@ void draw_window(const Held& h, bool is_active, const Cover& c) {
 }
 
 // Draws the objects of h that fit and that c does not hide; true when one of them did not fit.
-bool draw_objects(const Held& h, const Cover& c, int drop) {
+bool draw_objects(const Held& h, const Cover& c, const FontReach& font) {
     bool hidden = false;
     if (h.objs == nullptr) return false;
     for (int i = 0; i < h.n && i < kMaxObjects; ++i) {
@@ -215,7 +218,7 @@ bool draw_objects(const Held& h, const Cover& c, int drop) {
             hidden = true;
             continue;
         }
-        if (c.n > 0 && cover_hides(c, object_box(h.rect.x1, h.rect.y1, o, drop))) continue;
+        if (c.n > 0 && cover_hides(c, object_box(h.rect.x1, h.rect.y1, o, font))) continue;
         const int x = h.rect.x1 + o.x, y = h.rect.y1 + o.y;
         icodrw(x, y, o.dat);
         centred(x + kIconCentrePx, y + kDes1DyPx, cfg.col[kColIconText], o.des1);
@@ -239,12 +242,13 @@ bool selection_on(const Repaint& rp, const Held& h) {
 // Draws held folder h as the repaint always has, leaving out what c (the folders held above
 // it) will paint over.
 void draw_held(const Repaint& rp, const Held& h, const Cover& c) {
+
     if (h.f == desk)
         draw_desk(h, c);
     else
         draw_window(h, h.f == rp.remembered, c);
     acfnt = tiny;
-    const bool hidden = draw_objects(h, c, rp.tiny_drop);
+    const bool hidden = draw_objects(h, c, rp.tiny_font);
     acfnt = bold;
     if (selection_on(rp, h)) {
         const int x = h.rect.x1 + h.objs[sel].x, y = h.rect.y1 + h.objs[sel].y;
@@ -252,7 +256,7 @@ void draw_held(const Repaint& rp, const Held& h, const Cover& c) {
     }
     if (hidden) {
         const int x = h.rect.x2 - kEtcDxPx, y = h.rect.y2 - kEtcDyPx;
-        if (!cover_hides(c, text_box(x, y, kEtc, rp.bold_drop))) text(x, y, kEtcColour, kEtc);
+        if (!cover_hides(c, text_box(x, y, kEtc, rp.bold_font.drop))) text(x, y, kEtcColour, kEtc);
     }
 }
 
@@ -277,40 +281,23 @@ void draw_all_cb(void* ctx) {
     draw_all(*static_cast<Repaint*>(ctx));
 }
 
-// What folder f, just read, may draw on (a conservative rectangle), and what it paints whole.
-void measure(Held& h, int tiny_drop) {
+// What folder h, just read, may draw on (a conservative rectangle: for the desktop and a plain
+// window nothing passes its bottom edge but the lines of objects and "Etc..." in fonts that
+// drop), and what it paints whole.
+void measure(Held& h, const Repaint& rp) {
     const Rect& r = h.rect;
-    const bool is_desk = h.f == desk;
-    if (is_desk) {
+    if (h.f == desk || plain_window(r)) {
+        // The desktop's menu button lies right of the panels, never over them.
+        static_assert(kDeskMenuXPx > kTitleAndCountPanels.x2);
         h.paints = r;
-        h.reach = rect_union(r, {kDeskMenuXPx, kDeskMenuYPx, kDeskMenuXPx + kDeskMenuReachPx,
-                                 kDeskMenuYPx + kDeskMenuReachPx});
-    } else if (plain_window(r)) {
-        h.paints = r;
-        h.reach = {r.x1, r.y1, kFarRightPx, r.y2};
-    } else {
-        const bool whole = r.x2 - r.x1 >= kFramePaintsPx && r.y2 - r.y1 >= kFramePaintsPx;
-        h.paints = whole ? r : Rect{0, 0, -1, -1};
-        h.reach = {-kFarRightPx, -kFarRightPx, kFarRightPx, kFarRightPx}; // anywhere
+        const int below =
+            std::max({0, rp.tiny_font.drop - kDesEndPx, rp.bold_font.drop - kEtcEndPx});
+        h.reach = {-kFarPx, -kFarPx, kFarPx, r.y2 + below};
         return;
     }
-    if (h.objs == nullptr) return;
-    bool hidden = false;
-    for (int i = 0; i < h.n && i < kMaxObjects; ++i) {
-        const OBJECTE& o = h.objs[i];
-        if (!rect_fits(r, o)) {
-            hidden = true;
-            continue;
-        }
-        const int x = r.x1 + o.x, y = r.y1 + o.y;
-        const int cx = x + kIconCentrePx;
-        h.reach = rect_union(h.reach, {std::min(x, cx - kDesReachPx) - kSelInsetPx, y - kSelInsetPx,
-                                       std::max(x + kIconSidePx, cx + kDesReachPx),
-                                       y + kDes2DyPx + tiny_drop + kGlyphRows});
-    }
-    if (hidden)
-        h.reach = rect_union(h.reach, {r.x2 - kEtcDxPx, r.y2 - kEtcDyPx, kFarRightPx,
-                                       r.y2 - kEtcDyPx + kMaxAdvancePx + kGlyphRows});
+    const bool whole = r.x2 - r.x1 >= kFramePaintsPx && r.y2 - r.y1 >= kFramePaintsPx;
+    h.paints = whole ? r : Rect{0, 0, -1, -1};
+    h.reach = {-kFarPx, -kFarPx, kFarPx, kFarPx}; // anywhere
 }
 
 } // namespace
@@ -357,8 +344,8 @@ int16_t drwdesktop(FOLDER* fol) {
 
     Repaint rp{};
     rp.remembered = remembered;
-    rp.tiny_drop = font_drop(tiny);
-    rp.bold_drop = font_drop(bold);
+    rp.tiny_font = font_reach(tiny);
+    rp.bold_font = font_reach(bold);
     rp.panels = remembered != nullptr ? kCountPanel : kTitleAndCountPanels;
     OBJECTE* const objects = obj;
     rp.objects = objects;
@@ -387,7 +374,7 @@ int16_t drwdesktop(FOLDER* fol) {
         h.rect = {f->x1, f->y1, f->x2, f->y2};
         h.objs = obj;
         h.n = nobj;
-        measure(h, rp.tiny_drop);
+        measure(h, rp);
         last = obj;
         if (!hold) draw_all(rp);
     }

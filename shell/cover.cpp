@@ -11,13 +11,13 @@ namespace {
 constexpr int kMaxXPx = pc::kScreenWidthPx - 1;
 constexpr int kMaxYPx = pc::kScreenHeightPx - 1;
 
-bool contains(const Rect& outer, const Rect& inner) {
+bool contains(const ScreenRect& outer, const ScreenRect& inner) {
     return outer.x1 <= inner.x1 && inner.x2 <= outer.x2 && outer.y1 <= inner.y1 &&
            inner.y2 <= outer.y2;
 }
 
 // Appends r to out when it is not empty: false when out is full.
-bool push(Rect* out, int& n, int max, const Rect& r) {
+bool push(ScreenRect* out, int& n, int max, const ScreenRect& r) {
     if (rect_empty(r)) return true;
     if (n >= max) return false;
     out[n++] = r;
@@ -26,50 +26,50 @@ bool push(Rect* out, int& n, int max, const Rect& r) {
 
 } // namespace
 
-bool rect_empty(const Rect& r) {
+bool rect_empty(const ScreenRect& r) {
     return r.x2 < r.x1 || r.y2 < r.y1;
 }
 
-Rect rect_on_screen(const Rect& r) {
+ScreenRect rect_on_screen(const ScreenRect& r) {
     return {std::max(r.x1, 0), std::max(r.y1, 0), std::min(r.x2, kMaxXPx), std::min(r.y2, kMaxYPx)};
 }
 
-Rect rect_union(const Rect& a, const Rect& b) {
+ScreenRect rect_union(const ScreenRect& a, const ScreenRect& b) {
     if (rect_empty(a)) return b;
     if (rect_empty(b)) return a;
     return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
 }
 
-bool rect_meet(const Rect& a, const Rect& b) {
+bool rect_meet(const ScreenRect& a, const ScreenRect& b) {
     return !rect_empty(a) && !rect_empty(b) && a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 &&
            b.y1 <= a.y2;
 }
 
-void cover_add(Cover& c, const Rect& r) {
-    const Rect s = rect_on_screen(r);
+void cover_add(Cover& c, const ScreenRect& r) {
+    const ScreenRect s = rect_on_screen(r);
     if (rect_empty(s) || c.n >= kMaxCoverRects) return;
     c.r[c.n++] = s;
 }
 
-bool cover_hides(const Cover& c, const Rect& r) {
-    const Rect s = rect_on_screen(r);
+bool cover_hides(const Cover& c, const ScreenRect& r) {
+    const ScreenRect s = rect_on_screen(r);
     if (rect_empty(s)) return true;
     for (int i = 0; i < c.n; ++i)
         if (contains(c.r[i], s)) return true;
     if (c.n < 2) return false;
-    Rect rest[kMaxRestPieces];
+    ScreenRect rest[kMaxRestPieces];
     return cover_rest(c, s, rest, kMaxRestPieces) == 0;
 }
 
-int cover_rest(const Cover& c, const Rect& r, Rect* out, int max) {
+int cover_rest(const Cover& c, const ScreenRect& r, ScreenRect* out, int max) {
     int n = 0;
     if (!push(out, n, max, rect_on_screen(r))) return -1;
-    Rect next[kMaxRestPieces];
+    ScreenRect next[kMaxRestPieces];
     for (int i = 0; i < c.n && n > 0; ++i) {
-        const Rect& k = c.r[i];
+        const ScreenRect& k = c.r[i];
         int m = 0;
         for (int j = 0; j < n; ++j) {
-            const Rect& p = out[j];
+            const ScreenRect& p = out[j];
             if (!rect_meet(p, k)) {
                 if (!push(next, m, kMaxRestPieces, p)) return -1;
                 continue;

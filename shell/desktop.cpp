@@ -53,7 +53,7 @@ constexpr int kFontDropShift = 4;
 constexpr int kFontAdvanceBits = 0x0F;
 
 // True when object o fits in a window of rectangle r (the others are "Etc...").
-bool rect_fits(const Rect& r, const OBJECTE& o) {
+bool rect_fits(const ScreenRect& r, const OBJECTE& o) {
     return o.x + kFitMarginPx < r.x2 - r.x1 && o.y + kFitMarginPx < r.y2 - r.y1;
 }
 
@@ -95,7 +95,7 @@ FontReach font_reach(const uint8_t* font) {
 
 // Where text(x, y, .., s) may draw in the active font, whose glyphs drop at most drop rows: a
 // glyph's eight columns from its pen, which never passes x + txtlen(s).
-Rect text_box(int x, int y, const char* s, int drop) {
+ScreenRect text_box(int x, int y, const char* s, int drop) {
     if (acfnt == nullptr || s[0] == 0) return {0, 0, -1, -1};
     return {x, y, x + txtlen(s) + kGlyphRows - 1, y + drop + kGlyphRows - 1};
 }
@@ -103,7 +103,7 @@ Rect text_box(int x, int y, const char* s, int drop) {
 // Where object o of a window whose corner is (x1, y1) may draw (its icon and its two lines
 // centred under it), measured without the lines' own widths: each glyph as wide as font's
 // widest advance.
-Rect object_box(int x1, int y1, const OBJECTE& o, const FontReach& font) {
+ScreenRect object_box(int x1, int y1, const OBJECTE& o, const FontReach& font) {
     const int x = x1 + o.x, y = y1 + o.y, cx = x + kIconCentrePx;
     const int chars = static_cast<int>(
         std::max(strnlen(o.des1, sizeof o.des1 - 1), strnlen(o.des2, sizeof o.des2 - 1)));
@@ -127,11 +127,11 @@ constexpr int kFarPx = 1 << 20; // beyond any coordinate of the system
 // A folder read and held back, its drawing left until the folders above it have been read.
 struct Held {
     FOLDER* f;
-    Rect rect;     // its rectangle as read
-    OBJECTE* objs; // its objects (null when the shell has no object array)
+    ScreenRect rect; // its rectangle as read
+    OBJECTE* objs;   // its objects (null when the shell has no object array)
     int16_t n;
-    Rect reach;  // where its drawing may touch
-    Rect paints; // what of the screen it paints whole (empty: none)
+    ScreenRect reach;  // where its drawing may touch
+    ScreenRect paints; // what of the screen it paints whole (empty: none)
 };
 
 // The folders of a repaint held back, oldest (lowest) first; the object arrays they were read
@@ -147,21 +147,21 @@ struct Repaint {
     FOLDER* remembered;
     OBJECTE* objects; // the shell's own object array
     FontReach tiny_font, bold_font;
-    Rect panels; // the status-bar panels whose last drawing the held folders must not pass
+    ScreenRect panels; // the status-bar panels whose last drawing the held folders must not pass
 };
 
 // The panels loadfolder paints: the count, and with it the title when no folder is loaded again
 // at the end of the repaint (that load paints the title panel over whatever lay there).
-constexpr Rect kCountPanel{205, 463, 235, 476};
-constexpr Rect kTitleAndCountPanels{5, 463, 235, 476};
+constexpr ScreenRect kCountPanel{205, 463, 235, 476};
+constexpr ScreenRect kTitleAndCountPanels{5, 463, 235, 476};
 
 // Fills the visible part of a face or background: r less the cover c, in colour col.
-void fill_rest(const Cover& c, const Rect& r, int col) {
+void fill_rest(const Cover& c, const ScreenRect& r, int col) {
     if (c.n == 0) {
         box(r.x1, r.y1, r.x2, r.y2, col);
         return;
     }
-    Rect rest[kMaxRestPieces];
+    ScreenRect rest[kMaxRestPieces];
     const int n = cover_rest(c, r, rest, kMaxRestPieces);
     if (n < 0) {
         box(r.x1, r.y1, r.x2, r.y2, col);
@@ -181,7 +181,7 @@ void draw_desk(const Held& h, const Cover& c) {
     gbtndrw(&g3);
 }
 
-bool plain_window(const Rect& r) {
+bool plain_window(const ScreenRect& r) {
     return r.x2 - r.x1 >= kPlainWindowPx && r.y2 - r.y1 >= kPlainWindowPx;
 }
 
@@ -196,7 +196,7 @@ void draw_window(const Held& h, bool is_active, const Cover& c) {
         wa.clr = kInactiveWindowClr;
         corner = kInactiveCorner;
     }
-    const Rect& r = h.rect;
+    const ScreenRect& r = h.rect;
     if (plain_window(r) && cover_hides(c, {r.x1, r.y1, kFarPx, r.y2})) return;
     if (c.n == 0)
         windrw(&wa);
@@ -204,7 +204,7 @@ void draw_window(const Held& h, bool is_active, const Cover& c) {
         windrw_face(&wa, fill_face, const_cast<Cover*>(&c));
     gbtndrw(&g1);
     gbtndrw(&g2);
-    const Rect corner_r{r.x2 - kCornerInsetPx, r.y2 - kCornerInsetPx, r.x2 - 1, r.y2 - 1};
+    const ScreenRect corner_r{r.x2 - kCornerInsetPx, r.y2 - kCornerInsetPx, r.x2 - 1, r.y2 - 1};
     if (!cover_hides(c, corner_r)) box(corner_r.x1, corner_r.y1, corner_r.x2, corner_r.y2, corner);
 }
 
@@ -228,7 +228,7 @@ bool draw_objects(const Held& h, const Cover& c, const FontReach& font) {
 }
 
 // The square selframe draws round an icon whose corner is (x, y).
-Rect sel_box(int x, int y) {
+ScreenRect sel_box(int x, int y) {
     return {x - kSelInsetPx, y - kSelInsetPx, x + kIconSidePx - 1 + kSelInsetPx,
             y + kIconSidePx - 1 + kSelInsetPx};
 }
@@ -285,7 +285,7 @@ void draw_all_cb(void* ctx) {
 // window nothing passes its bottom edge but the lines of objects and "Etc..." in fonts that
 // drop), and what it paints whole.
 void measure(Held& h, const Repaint& rp) {
-    const Rect& r = h.rect;
+    const ScreenRect& r = h.rect;
     if (h.f == desk || plain_window(r)) {
         // The desktop's menu button lies right of the panels, never over them.
         static_assert(kDeskMenuXPx > kTitleAndCountPanels.x2);
@@ -296,7 +296,7 @@ void measure(Held& h, const Repaint& rp) {
         return;
     }
     const bool whole = r.x2 - r.x1 >= kFramePaintsPx && r.y2 - r.y1 >= kFramePaintsPx;
-    h.paints = whole ? r : Rect{0, 0, -1, -1};
+    h.paints = whole ? r : ScreenRect{0, 0, -1, -1};
     h.reach = {-kFarPx, -kFarPx, kFarPx, kFarPx}; // anywhere
 }
 
@@ -363,10 +363,11 @@ int16_t drwdesktop(FOLDER* fol) {
         if (rp.n == kHeldFolders) draw_oldest(rp);
         // Each folder is read into an object array of its own, kept while it is held.
         if (hold) obj = rp.free_objs[--rp.n_free];
+        OBJECTE* const into = obj;
         // A folder that is not a folder file stays in the list, undrawn; what is held is drawn
         // before its box comes.
         if (folder_load_told(f, draw_all_cb, &rp) == -1) {
-            if (hold) ++rp.n_free;
+            if (hold) rp.free_objs[rp.n_free++] = into; // what is held may have gone meanwhile
             continue;
         }
         Held& h = rp.held[rp.n++];

@@ -5,6 +5,8 @@
 
 #include "shell/cover.h"
 
+#include "pc/board.h"
+
 #include "shell/folder.h"
 #include "shell/globals.h"
 #include "shell/internal.h"
@@ -155,23 +157,15 @@ struct Repaint {
 constexpr ScreenRect kCountPanel{205, 463, 235, 476};
 constexpr ScreenRect kTitleAndCountPanels{5, 463, 235, 476};
 
-// Fills the visible part of a face or background: r less the cover c, in colour col.
+// Fills the part of r that the cover c leaves seen with colour col.
 void fill_rest(const Cover& c, const ScreenRect& r, int col) {
-    if (c.n == 0) {
-        box(r.x1, r.y1, r.x2, r.y2, col);
-        return;
-    }
     ScreenRect rest[kMaxRestPieces];
-    const int n = cover_rest(c, r, rest, kMaxRestPieces);
+    const int n = c.n == 0 ? -1 : cover_rest(c, r, rest, kMaxRestPieces);
     if (n < 0) {
         box(r.x1, r.y1, r.x2, r.y2, col);
         return;
     }
     for (int i = 0; i < n; ++i) box(rest[i].x1, rest[i].y1, rest[i].x2, rest[i].y2, col);
-}
-
-void fill_face(int x1, int y1, int x2, int y2, int col, void* ctx) {
-    fill_rest(*static_cast<const Cover*>(ctx), {x1, y1, x2, y2}, col);
 }
 
 // The desktop's background and its menu button (g3), the background left out under c.
@@ -197,15 +191,29 @@ void draw_window(const Held& h, bool is_active, const Cover& c) {
         corner = kInactiveCorner;
     }
     const ScreenRect& r = h.rect;
-    if (plain_window(r) && cover_hides(c, {r.x1, r.y1, kFarPx, r.y2})) return;
-    if (c.n == 0)
+    // A plain window draws within its rectangle, its title perhaps further right: that, less
+    // the cover, is drawn piece by piece, each with the drawing limited to it. The title's text
+    // is not limited: it ends windrw, which is drawn for every piece before anything else, so
+    // that each piece's frame comes under the title again, in the same pixels and colour.
+    ScreenRect rest[kMaxRestPieces];
+    int n = -1;
+    if (plain_window(r) && c.n > 0)
+        n = cover_rest(c, {r.x1, r.y1, kFarPx, r.y2}, rest, kMaxRestPieces);
+    if (n < 0) {
+        rest[0] = {0, 0, pc::kScreenWidthPx - 1, pc::kScreenHeightPx - 1};
+        n = 1;
+    }
+    for (int i = 0; i < n; ++i) {
+        graph_clip(rest[i].x1, rest[i].y1, rest[i].x2, rest[i].y2);
         windrw(&wa);
-    else
-        windrw_face(&wa, fill_face, const_cast<Cover*>(&c));
-    gbtndrw(&g1);
-    gbtndrw(&g2);
-    const ScreenRect corner_r{r.x2 - kCornerInsetPx, r.y2 - kCornerInsetPx, r.x2 - 1, r.y2 - 1};
-    if (!cover_hides(c, corner_r)) box(corner_r.x1, corner_r.y1, corner_r.x2, corner_r.y2, corner);
+    }
+    for (int i = 0; i < n; ++i) {
+        graph_clip(rest[i].x1, rest[i].y1, rest[i].x2, rest[i].y2);
+        gbtndrw(&g1);
+        gbtndrw(&g2);
+        box(r.x2 - kCornerInsetPx, r.y2 - kCornerInsetPx, r.x2 - 1, r.y2 - 1, corner);
+    }
+    graph_unclip();
 }
 
 // Draws the objects of h that fit and that c does not hide; true when one of them did not fit.

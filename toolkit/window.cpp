@@ -69,35 +69,15 @@ void winset(WINDOW* w, int x, int y, int xx, int yy, int clr, const char* txt) {
     toolkit_detail::field_set(w->txt, kWinTitleBytes, txt);
 }
 
-namespace {
-
-// Everything windrw draws after the frame and its face: the outline, the title bar, the client
-// area and the title.
-void draw_over_frame(WINDOW* w) {
+void windrw(WINDOW* w) {
+    mouse_off();
+    bony(w->x1, w->y1, w->x2, w->y2, kFace, kRaised, kFrameDepth);
     rectagle(w->x1, w->y1, w->x2, w->y2, kOutline);
     bony(w->x1 + kBarInsetPx, w->y1 + kBarTopPx, w->x2 - kBarInsetPx, w->y1 + kBarBottomPx,
          pair_back(w->clr), kSunken, kPanelDepth);
     // The client area lies inside the frame's face, kFace and untouched since: no face to fill.
     draw_client(w, kFace, true);
     draw_title(w);
-}
-
-} // namespace
-
-void windrw(WINDOW* w) {
-    mouse_off();
-    bony(w->x1, w->y1, w->x2, w->y2, kFace, kRaised, kFrameDepth);
-    draw_over_frame(w);
-    mouse_on();
-}
-
-void windrw_face(WINDOW* w, void (*face)(int x1, int y1, int x2, int y2, int c, void* ctx),
-                 void* ctx) {
-    mouse_off();
-    toolkit_detail::bony_frame(w->x1, w->y1, w->x2, w->y2, kRaised, kFrameDepth);
-    face(w->x1 + kFrameDepth, w->y1 + kFrameDepth, w->x2 - kFrameDepth, w->y2 - kFrameDepth, kFace,
-         ctx);
-    draw_over_frame(w);
     mouse_on();
 }
 

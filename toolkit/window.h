@@ -28,11 +28,6 @@ void winset(WINDOW* w, int x, int y, int xx, int yy, int clr, const char* txt);
 // Draws the whole window: frame, outline, title bar, client area and the title in bold, which
 // stays the active font afterwards. Hides the pointer.
 void windrw(WINDOW* w);
-// Draws w as windrw does, except that the frame's face (the rectangle inside its two rings) is
-// not filled here: face(x1, y1, x2, y2, c, ctx) is called in its place with the face's corners
-// and colour, for a caller that knows what of it will be painted over and fills only the rest.
-void windrw_face(WINDOW* w, void (*face)(int x1, int y1, int x2, int y2, int c, void* ctx),
-                 void* ctx);
 // Clears the client area of w to colour clr, its groove redrawn; frame and title untouched.
 void winclr(WINDOW* w, int clr);
 // Draws txt in colour c at character column x, row y of the client area's 8x11-pixel grid, in

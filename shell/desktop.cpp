@@ -53,6 +53,7 @@ constexpr int kEtcDxPx = 40, kEtcDyPx = 15, kEtcColour = 8;
 // A font's metric byte: the drop (rows below the pen) in its high four bits.
 constexpr int kFontDropShift = 4;
 constexpr int kFontAdvanceBits = 0x0F;
+constexpr int kGlyphColumnsPx = 8; // a glyph's image is eight columns wide, whatever it advances
 
 // True when object o fits in a window of rectangle r (the others are "Etc...").
 bool rect_fits(const ScreenRect& r, const OBJECTE& o) {
@@ -99,7 +100,7 @@ FontReach font_reach(const uint8_t* font) {
 // glyph's eight columns from its pen, which never passes x + txtlen(s).
 ScreenRect text_box(int x, int y, const char* s, int drop) {
     if (acfnt == nullptr || s[0] == 0) return {0, 0, -1, -1};
-    return {x, y, x + txtlen(s) + kGlyphRows - 1, y + drop + kGlyphRows - 1};
+    return {x, y, x + txtlen(s) + kGlyphColumnsPx - 1, y + drop + kGlyphRows - 1};
 }
 
 // Where object o of a window whose corner is (x1, y1) may draw (its icon and its two lines
@@ -110,7 +111,7 @@ ScreenRect object_box(int x1, int y1, const OBJECTE& o, const FontReach& font) {
     const int chars = static_cast<int>(
         std::max(strnlen(o.des1, sizeof o.des1 - 1), strnlen(o.des2, sizeof o.des2 - 1)));
     const int half = chars * font.advance / 2;
-    return {std::min(x, cx - half), y, std::max(x + kIconSidePx - 1, cx + half + kGlyphRows),
+    return {std::min(x, cx - half), y, std::max(x + kIconSidePx - 1, cx + half + kGlyphColumnsPx),
             y + kDes2DyPx + font.drop + kGlyphRows - 1};
 }
 
@@ -136,11 +137,12 @@ struct Held {
     ScreenRect paints; // what of the screen it paints whole (empty: none)
 };
 
-// The folders of a repaint held back, oldest (lowest) first; the object arrays they were read
-// into, one each, obj itself is the spare of the last.
+// The object arrays the folders held back are read into, one each (obj, the shell's own, is
+// read into again at the end of the repaint).
 constexpr int kHeldFolders = kMaxCoverRects;
 OBJECTE g_held_objs[kHeldFolders][kMaxObjects];
 
+// A repaint under way: the folders held back, oldest (lowest) first, and the arrays free.
 struct Repaint {
     Held held[kHeldFolders];
     int n;
@@ -181,8 +183,7 @@ bool plain_window(const ScreenRect& r) {
 
 // A folder window (wa) with its close (g1) and menu (g2) buttons and its resize corner; the
 // active folder in the window colours of cfg, the others greyed. The records are set up
-// whatever c hides; a window that c hides whole is not drawn, and the parts of its face that c
-// hides are not filled.
+// whatever c hides; of a window only what c leaves seen is drawn.
 void draw_window(const Held& h, bool is_active, const Cover& c) {
     window_set(h.f);
     int corner = kActiveCorner;

@@ -42,6 +42,7 @@ constexpr int kMakerXPx = 515, kMakerYPx = 466, kMakerColour = 8;
 constexpr int kCloseDxPx = 25, kMenuDxPx = 40, kButtonsDyPx = 6;
 constexpr int kCornerInsetPx = 5; // the corner covers x2 - 5 .. x2 - 1, y2 - 5 .. y2 - 1
 constexpr int kActiveCorner = 12, kInactiveCorner = 8;
+constexpr int kGlyphButtonPx = 16; // a glyph button's square
 
 // An object: its icon, then its two description lines centred under it.
 constexpr int kIconCentrePx = kIconSidePx / 2;
@@ -200,7 +201,8 @@ void draw_window(const Held& h, bool is_active, const Cover& c) {
     int n = -1;
     if (plain_window(r) && c.n > 0)
         n = cover_rest(c, {r.x1, r.y1, kFarPx, r.y2}, rest, kMaxRestPieces);
-    if (n < 0) {
+    const bool whole = n < 0; // drawn as it is, every part of it
+    if (whole) {
         rest[0] = {0, 0, pc::kScreenWidthPx - 1, pc::kScreenHeightPx - 1};
         n = 1;
     }
@@ -208,11 +210,15 @@ void draw_window(const Held& h, bool is_active, const Cover& c) {
         graph_clip(rest[i].x1, rest[i].y1, rest[i].x2, rest[i].y2);
         windrw(&wa);
     }
+    const ScreenRect close{g1.x, g1.y, g1.x + kGlyphButtonPx - 1, g1.y + kGlyphButtonPx - 1};
+    const ScreenRect menu{g2.x, g2.y, g2.x + kGlyphButtonPx - 1, g2.y + kGlyphButtonPx - 1};
+    const ScreenRect square{r.x2 - kCornerInsetPx, r.y2 - kCornerInsetPx, r.x2 - 1, r.y2 - 1};
     for (int i = 0; i < n; ++i) {
         graph_clip(rest[i].x1, rest[i].y1, rest[i].x2, rest[i].y2);
-        gbtndrw(&g1);
-        gbtndrw(&g2);
-        box(r.x2 - kCornerInsetPx, r.y2 - kCornerInsetPx, r.x2 - 1, r.y2 - 1, corner);
+        if (whole || rect_meet(rest[i], close)) gbtndrw(&g1);
+        if (whole || rect_meet(rest[i], menu)) gbtndrw(&g2);
+        if (whole || rect_meet(rest[i], square))
+            box(square.x1, square.y1, square.x2, square.y2, corner);
     }
     graph_unclip();
 }

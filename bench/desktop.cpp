@@ -1,7 +1,7 @@
 // Speed of a full repaint of the desktop (drwdesktop on desk) with 1, 4 and 8 folder windows
 // of 25 objects each on a desktop of 25 objects, every folder file read again as a repaint
 // does, against reading those same files alone (open, read header and records, close) in the
-// same run (counters read_ns and vs_read).
+// same run (counters read_ns and vs_read); and the same repaint drawing every folder whole.
 #include "shell/desktop.h"
 #include "pc/board.h"
 #include "pc/dosfile.h"
@@ -154,6 +154,15 @@ void BM_Repaint(benchmark::State& state) {
     state.counters["vs_read"] = repaint_ns / read_ns;
 }
 BENCHMARK(BM_Repaint)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+// The same repaint drawing every folder whole as soon as it is read (desktop_cull false), as
+// the repaint did before it left out what later windows cover.
+void BM_RepaintWhole(benchmark::State& state) {
+    desktop_cull = false;
+    BM_Repaint(state);
+    desktop_cull = true;
+}
+BENCHMARK(BM_RepaintWhole)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

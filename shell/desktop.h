@@ -22,6 +22,9 @@ constexpr int16_t kInactiveWindowClr = 0x78;
 constexpr int kSelInsetPx = 2;
 constexpr int kSelLightColour = 15, kSelDarkColour = 0;
 
+// Whether the repaint leaves out what windows drawn later paint over (true; tests compare with
+// false, which draws every folder whole as soon as it is read).
+extern bool desktop_cull;
 // True when object o of folder f is drawn (it fits in the window; the others are "Etc...").
 bool obj_fits(const FOLDER* f, const OBJECTE& o);
 // Draws the selection frame round the icon whose top-left corner is at (x, y) on the screen.

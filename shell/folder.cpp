@@ -140,12 +140,18 @@ int16_t folderman(FOLDER* fol, int16_t x, int16_t y) {
 
 namespace {
 
-// loadfolder, with the box for a file that is no folder file when tell is true.
-int16_t load(FOLDER* fol, bool tell) {
+// loadfolder, with the box for a file that is no folder file when tell is true; before_box(ctx),
+// when given, is called just before that box is shown.
+int16_t load(FOLDER* fol, bool tell, void (*before_box)(void*) = nullptr, void* ctx = nullptr) {
+    const auto told = [&] {
+        if (!tell) return;
+        if (before_box) before_box(ctx);
+        not_a_folder(fol);
+    };
     if (!fol) return -1;
     title_panel(fol);
     if (!folder_name_ok(fol->file)) {
-        if (tell) not_a_folder(fol);
+        told();
         return -1;
     }
     const int fd = pc::dos_open(fol->file, pc::OpenMode::Read, pc::FileMode::Binary);
@@ -168,7 +174,7 @@ int16_t load(FOLDER* fol, bool tell) {
         const uint32_t got = pc::dos_read_full(fd, head, sizeof head);
         if (got < sizeof head || head[0] != kFolderMagic || head[1] > kMaxObjects) {
             pc::dos_close(fd);
-            if (tell) not_a_folder(fol);
+            told();
             return -1;
         }
         set_rect(fol, word_at(head + 2), word_at(head + 4), word_at(head + 6), word_at(head + 8));
@@ -194,6 +200,10 @@ int16_t loadfolder(FOLDER* fol) {
 
 int16_t folder_load_quiet(FOLDER* fol) {
     return load(fol, false);
+}
+
+int16_t folder_load_told(FOLDER* fol, void (*before_box)(void* ctx), void* ctx) {
+    return load(fol, true, before_box, ctx);
 }
 
 void folder_not_saved(const FOLDER* fol) {

@@ -33,6 +33,9 @@ int16_t loadfolder(FOLDER* fol);
 // nothing shown; for callers that look again and again (a drag over the windows) and tell the
 // user themselves.
 int16_t folder_load_quiet(FOLDER* fol);
+// loadfolder, calling before_box(ctx) just before it shows the box for a file that is not a
+// folder file: for a repaint that holds drawing back, so that what it held is drawn first.
+int16_t folder_load_told(FOLDER* fol, void (*before_box)(void* ctx), void* ctx);
 // Tells the user that folder fol's file could not be saved ("I can't save the folder" / its
 // title).
 void folder_not_saved(const FOLDER* fol);

@@ -36,6 +36,12 @@ constexpr int kGroupLastPx = 7;
 constexpr int64_t kBlendBytes = 16;        // image bytes one blend step takes
 constexpr uint32_t kBlendAllBits = 0xFFFF; // a step's byte mask, one bit a byte
 
+// The part of the screen the routines may write (graph_clip): the whole of it unless limited.
+struct Clip {
+    int64_t x1, y1, x2, y2;
+};
+Clip g_clip{0, 0, kMaxX, kMaxY};
+
 // Shading of bony's frame by state: light for top and left, dark for bottom and right.
 struct Bevel {
     int light, dark;
@@ -104,7 +110,7 @@ uint8_t span_end_mask(int64_t x1, int64_t x2) {
 }
 
 bool on_screen(int64_t x, int64_t y) {
-    return x >= 0 && x <= kMaxX && y >= 0 && y <= kMaxY;
+    return x >= g_clip.x1 && x <= g_clip.x2 && y >= g_clip.y1 && y <= g_clip.y2;
 }
 
 void put(Pass& p, int64_t x, int64_t y, int c) {
@@ -118,8 +124,8 @@ void put(Pass& p, int64_t x, int64_t y, int c) {
 void span(Pass& p, int64_t x1, int64_t y, int64_t x2, int c) {
     if (x2 < x1) return;
     set_mask(p, span_end_mask(x1, x2));
-    if (y < 0 || y > kMaxY) return;
-    int64_t from = std::max<int64_t>(x1, 0), to = std::min(x2, kMaxX);
+    if (y < g_clip.y1 || y > g_clip.y2) return;
+    int64_t from = std::max(x1, g_clip.x1), to = std::min(x2, g_clip.x2);
     if (from > to) return;
     std::memset(p.plane + y * kWidthPx + from, c & kColourBits, static_cast<size_t>(to - from + 1));
     wrote(p, from, y, to, y);
@@ -128,8 +134,8 @@ void span(Pass& p, int64_t x1, int64_t y, int64_t x2, int c) {
 // Column x from y1 + 1 to y2: the adapter steps down a row before each write.
 void column(Pass& p, int64_t x, int64_t y1, int64_t y2, int c) {
     set_mask(p, pixel_mask(x));
-    if (x < 0 || x > kMaxX) return;
-    int64_t from = std::max<int64_t>(y1 + 1, 0), to = std::min(y2, kMaxY);
+    if (x < g_clip.x1 || x > g_clip.x2) return;
+    int64_t from = std::max(y1 + 1, g_clip.y1), to = std::min(y2, g_clip.y2);
     // The plane and the colour held in locals: a byte store may alias the pass itself, which
     // would make the compiler read p.plane again at every row.
     uint8_t* const plane = p.plane;
@@ -142,14 +148,14 @@ void column(Pass& p, int64_t x, int64_t y1, int64_t y2, int c) {
 // would draw them, in one walk down the rows.
 void columns(Pass& p, int64_t xa, int64_t xb, int64_t y1, int64_t y2, int ca, int cb) {
     set_mask(p, pixel_mask(xb));
-    const bool a_on = xa >= 0 && xa <= kMaxX, b_on = xb >= 0 && xb <= kMaxX;
+    const bool a_on = xa >= g_clip.x1 && xa <= g_clip.x2, b_on = xb >= g_clip.x1 && xb <= g_clip.x2;
     if (!a_on || !b_on) { // one of them off the screen: each on its own
         if (a_on) column(p, xa, y1, y2, ca);
         if (b_on) column(p, xb, y1, y2, cb);
         set_mask(p, pixel_mask(xb));
         return;
     }
-    const int64_t from = std::max<int64_t>(y1 + 1, 0), to = std::min(y2, kMaxY);
+    const int64_t from = std::max(y1 + 1, g_clip.y1), to = std::min(y2, g_clip.y2);
     uint8_t* const plane = p.plane;
     const auto a = static_cast<uint8_t>(ca & kColourBits),
                b = static_cast<uint8_t>(cb & kColourBits);
@@ -164,17 +170,17 @@ void columns(Pass& p, int64_t xa, int64_t xb, int64_t y1, int64_t y2, int ca, in
 // screen width lie end to end in the plane and are filled with one memset.
 void fill(Pass& p, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int c) {
     if (y2 < y1 || x2 < x1) return;
-    int64_t from = std::max<int64_t>(y1, 0), to = std::min(y2, kMaxY);
+    int64_t from = std::max(y1, g_clip.y1), to = std::min(y2, g_clip.y2);
     set_mask(p, span_end_mask(x1, x2));
     if (from > to) return;
-    if (x1 <= 0 && x2 >= kMaxX) {
+    if (x1 <= 0 && x2 >= kMaxX && g_clip.x1 == 0 && g_clip.x2 == kMaxX) {
         std::memset(p.plane + from * kWidthPx, c & kColourBits,
                     static_cast<size_t>((to - from + 1) * kWidthPx));
         wrote(p, 0, from, kMaxX, to);
         return;
     }
     // Every row has the same clipped span and end mask: clip once, record once.
-    const int64_t left = std::max<int64_t>(x1, 0), right = std::min(x2, kMaxX);
+    const int64_t left = std::max(x1, g_clip.x1), right = std::min(x2, g_clip.x2);
     if (left > right) return;
     const size_t bytes = static_cast<size_t>(right - left + 1);
     for (int64_t y = from; y <= to; ++y)
@@ -185,10 +191,10 @@ void fill(Pass& p, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int c) {
 // What fill(x1, y1, x2, y2) records, the mask and the rows, without writing a pixel.
 void fill_marks(Pass& p, int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
     if (y2 < y1 || x2 < x1) return;
-    const int64_t from = std::max<int64_t>(y1, 0), to = std::min(y2, kMaxY);
+    const int64_t from = std::max(y1, g_clip.y1), to = std::min(y2, g_clip.y2);
     set_mask(p, span_end_mask(x1, x2));
     if (from > to) return;
-    const int64_t left = std::max<int64_t>(x1, 0), right = std::min(x2, kMaxX);
+    const int64_t left = std::max(x1, g_clip.x1), right = std::min(x2, g_clip.x2);
     if (left > right) return;
     wrote(p, left, from, right, to);
 }
@@ -361,6 +367,15 @@ int64_t last_drawn(const uint8_t* src, int64_t n, uint8_t skip) {
 
 } // namespace
 
+void graph_clip(int x1, int y1, int x2, int y2) {
+    g_clip = {std::max<int64_t>(x1, 0), std::max<int64_t>(y1, 0), std::min<int64_t>(x2, kMaxX),
+              std::min<int64_t>(y2, kMaxY)};
+}
+
+void graph_unclip() {
+    g_clip = {0, 0, kMaxX, kMaxY};
+}
+
 void igraph(unsigned char mde) {
     if (pc::video_mode() != mde) pc::video_set_mode(mde);
 }
@@ -490,8 +505,8 @@ void bevel_rect(int x1, int y1, int x2, int y2, int clr, int st, int h, bool wit
 
     mouse_off();
     Pass p = pass_begin();
-    if (rings > 0 && rings == depth && x1 >= 0 && y1 >= 0 && x2 <= kMaxX && y2 <= kMaxY &&
-        int64_t{x2} - x1 >= 2 * depth && int64_t{y2} - y1 >= 2 * depth) {
+    if (rings > 0 && rings == depth && x1 >= g_clip.x1 && y1 >= g_clip.y1 && x2 <= g_clip.x2 &&
+        y2 <= g_clip.y2 && int64_t{x2} - x1 >= 2 * depth && int64_t{y2} - y1 >= 2 * depth) {
         // Wholly on the screen with room for every ring and a face: the rings meet nowhere but
         // at their corners, and the rectangle is drawn row by row, each row's pixels once.
         bevel_rows(p, x1, y1, x2, y2, bevel, depth, with_face ? clr : -1);

@@ -1,6 +1,6 @@
 // Drawing primitives, judged by the pixels they leave on the graphics plane: exact lines,
-// rectangles and bevels, clipping at any coordinates, the video mode, the adapter state and
-// the pointer hides around drawing.
+// rectangles and bevels, clipping at any coordinates and to a limit, the video mode, the adapter
+// state and the pointer hides around drawing.
 #include "toolkit/graph.h"
 
 #include "pc/board.h"
@@ -418,6 +418,78 @@ TEST_F(GraphTest, ImageOfSkipBytesChangesNothing) {
     for (uint32_t w : got.rows) EXPECT_EQ(w, 0u);
     EXPECT_TRUE(std::all_of(got.plane.begin(), got.plane.end(),
                             [](uint8_t b) { return b == kBackground; }));
+}
+
+} // namespace
+
+namespace {
+
+// Drawing limited by graph_clip leaves inside the limit what the unlimited drawing leaves there,
+// and outside it the plane as it was; the controller ends as unlimited drawing leaves it. Every
+// routine the limit covers, over limits that take a corner, a band, a single pixel, nothing of
+// the drawing, the whole screen and more.
+TEST_F(GraphTest, ALimitedDrawingIsTheWholeOneInsideTheLimitAndNothingOutside) {
+    struct Draw {
+        const char* name;
+        std::function<void()> draw;
+    };
+    const Draw draws[] = {
+        {"pixels",
+         [] {
+             for (int i = 0; i < 640; i += 3) ppixel(i, i % 480, i % 16);
+         }},
+        {"hline and vline",
+         [] {
+             hline(-20, 100, 700, 3);
+             vline(300, -20, 500, 4);
+         }},
+        {"xline in and off the screen",
+         [] {
+             xline(10, 10, 600, 470, 5);
+             xline(-100, 300, 700, 20, 6);
+         }},
+        {"box", [] { box(-50, 50, 700, 300, 9); }},
+        {"rectagle", [] { rectagle(100, 100, 500, 400, 10); }},
+        {"bony on the screen, deep and off it",
+         [] {
+             bony(100, 100, 500, 400, 7, 0, 2);
+             bony(200, 150, 260, 170, 3, 1, 5);
+             bony(-30, 400, 100, 520, 12, 2, 3);
+         }},
+    };
+    const int limits[][4] = {{0, 0, 639, 479},     {250, 120, 420, 390},   {0, 200, 639, 210},
+                             {300, 300, 300, 300}, {-100, -100, 150, 160}, {600, 0, 700, 900}};
+    for (const Draw& d : draws) {
+        for (const auto& l : limits) {
+            SCOPED_TRACE(std::string(d.name) + " within " + std::to_string(l[0]) + "," +
+                         std::to_string(l[1]) + "-" + std::to_string(l[2]) + "," +
+                         std::to_string(l[3]));
+            planetest::fill_plane(kBackground);
+            pc::video_gc(0, 0x33);
+            d.draw();
+            const uint8_t* p = pc::video_plane();
+            const planetest::Picture whole(p, p + planetest::kPlaneBytes);
+            const uint8_t mask = pc::board().video.gc_bit_mask;
+
+            planetest::fill_plane(kBackground);
+            pc::video_gc(0, 0x33);
+            graph_clip(l[0], l[1], l[2], l[3]);
+            d.draw();
+            graph_unclip();
+            planetest::Picture want = picture();
+            for (int y = std::max(l[1], 0); y <= std::min(l[3], 479); ++y)
+                for (int x = std::max(l[0], 0); x <= std::min(l[2], 639); ++x)
+                    want[y * 640 + x] = whole[y * 640 + x];
+            EXPECT_TRUE(plane_is(want));
+            EXPECT_EQ(pc::board().video.gc_bit_mask, mask);
+        }
+    }
+    // Lifted, the whole screen is drawn again.
+    planetest::fill_plane(kBackground);
+    graph_clip(10, 10, 20, 20);
+    graph_unclip();
+    box(0, 0, 639, 479, 2);
+    EXPECT_TRUE(plane_is(picture(2)));
 }
 
 } // namespace

@@ -35,7 +35,6 @@ constexpr uint8_t kWriteModeColour = 2;
 constexpr int kGroupLastPx = 7;
 
 constexpr int64_t kWidthPx = pc::kScreenWidthPx;
-constexpr int64_t kMaxX = pc::kScreenWidthPx - 1;
 constexpr int64_t kMaxY = pc::kScreenHeightPx - 1;
 
 // Glyph of a byte of text, or -1 for the codes below 32, which have none.
@@ -119,8 +118,9 @@ struct Window {
     int64_t base;
 };
 
-// Writes a window's rows, each as one masked store of the colour (the pixels past the
-// screen's right edge are never set, so never written), and takes in the rows written.
+// Writes a window's rows, each as one masked store of the colour (only glyphs wholly within
+// the limit are gathered, so no pixel outside it is set or written), and takes in the rows
+// written.
 __attribute__((target("avx512bw,avx512vl"))) void window_write(const Window& w, int64_t y,
                                                                __m512i ink, uint8_t* plane,
                                                                bool& wrote, int64_t& first,
@@ -134,15 +134,15 @@ __attribute__((target("avx512bw,avx512vl"))) void window_write(const Window& w, 
     }
 }
 
-// The glyphs of s from pen_x while each lies wholly on the screen, gathered as many as lie
+// The glyphs of s from pen_x while each lies wholly within the limit k, gathered as many as lie
 // within 64 pixels into the masks of their rows, each row of those 64 pixels then written by
 // one masked store: glyphs of one colour only ever set pixels, so the order of the writes
-// changes nothing. Answers where it stopped (the end, or a glyph not wholly on the screen),
+// changes nothing. Answers where it stopped (the end, or a glyph not wholly within k),
 // with the pen, the last glyph drawn and its pen, and the rows written brought up to date.
 __attribute__((target("avx512bw,avx512vl,gfni"))) const unsigned char*
 glyphs_gathered(const unsigned char* s, int64_t y, uint8_t colour, uint8_t* plane,
-                int64_t& pen_x_io, int& last_glyph, int64_t& last_pen_x, bool& wrote,
-                int64_t& first, int64_t& last) {
+                const toolkit_detail::ClipRect& k, int64_t& pen_x_io, int& last_glyph,
+                int64_t& last_pen_x, bool& wrote, int64_t& first, int64_t& last) {
     const __m512i ink = _mm512_set1_epi8(static_cast<char>(colour));
     const __m128i mirror = _mm_set1_epi64x(kReverseBits);
     const __m512i zero = _mm512_setzero_si512();
@@ -154,8 +154,8 @@ glyphs_gathered(const unsigned char* s, int64_t y, uint8_t colour, uint8_t* plan
         if (glyph < 0) continue;
         const uint8_t metric = metric_of(glyph);
         const int drop = metric >> kDropShift;
-        if (pen_x < 0 || pen_x + kGlyphColumns > kWidthPx || y + drop < 0 ||
-            y + drop + kGlyphRows - 1 > kMaxY)
+        if (pen_x < k.x1 || pen_x + kGlyphColumns - 1 > k.x2 || y + drop < k.y1 ||
+            y + drop + kGlyphRows - 1 > k.y2)
             break;
         last_glyph = glyph;
         last_pen_x = pen_x;
@@ -230,12 +230,14 @@ void text(int x, int y, int c, const char* txt) {
     const bool gather = gathers();
 #endif
 
+    // The limit (the screen unless graph_clip narrows it), read once for the whole string.
+    const toolkit_detail::ClipRect k = toolkit_detail::clip_limit();
     mouse_off();
     int64_t pen_x = x; // 64 bits: advances may carry the pen past any int
     for (const unsigned char* s = reinterpret_cast<const unsigned char*>(txt); *s; ++s) {
 #if defined(__x86_64__) || defined(__i386__)
-        if (gather) { // up to the end or the next glyph not wholly on the screen
-            s = glyphs_gathered(s, y, colour, plane, pen_x, last_glyph, last_pen_x, wrote,
+        if (gather) { // up to the end or the next glyph not wholly within the limit
+            s = glyphs_gathered(s, y, colour, plane, k, pen_x, last_glyph, last_pen_x, wrote,
                                 first_row, last_row);
             if (*s == 0) break;
         }
@@ -247,9 +249,9 @@ void text(int x, int y, int c, const char* txt) {
         const int64_t top = int64_t{y} + (metric >> kDropShift);
         last_glyph = glyph;
         last_pen_x = pen_x;
-        if (pen_x >= 0 && pen_x + kGlyphColumns <= kWidthPx && top >= 0 &&
-            top + kGlyphRows - 1 <= kMaxY) {
-            // Wholly on the screen: all eight rows blended (an empty row's mask keeps every
+        if (pen_x >= k.x1 && pen_x + kGlyphColumns - 1 <= k.x2 && top >= k.y1 &&
+            top + kGlyphRows - 1 <= k.y2) {
+            // Wholly within the limit: all eight rows blended (an empty row's mask keeps every
             // pixel), the rows written read off the glyph's eight bytes as one word, row r in
             // byte r.
             uint8_t* dst = plane + top * kWidthPx + pen_x;
@@ -274,19 +276,19 @@ void text(int x, int y, int c, const char* txt) {
         for (int r = 0; r < kGlyphRows; ++r) {
             const uint8_t bits = rows[r];
             const int64_t row = top + r;
-            if (bits == 0 || row < 0 || row > kMaxY) continue;
-            if (pen_x >= 0 && pen_x + kGlyphColumns <= kWidthPx) {
+            if (bits == 0 || row < k.y1 || row > k.y2) continue;
+            if (pen_x >= k.x1 && pen_x + kGlyphColumns - 1 <= k.x2) {
                 blend_row(plane + row * kWidthPx + pen_x, bits, colour);
                 wrote = true;
                 first_row = std::min(first_row, row);
                 last_row = std::max(last_row, row);
                 continue;
             }
-            // Near the edges of the screen, pixel by pixel.
+            // Near the edges of the limit, pixel by pixel.
             for (int col = 0; col < kGlyphColumns; ++col) {
                 if (!(bits & (kLeftPixelBit >> col))) continue;
                 const int64_t px = pen_x + col;
-                if (px < 0 || px > kMaxX) continue;
+                if (px < k.x1 || px > k.x2) continue;
                 plane[row * kWidthPx + px] = colour;
                 wrote = true;
                 first_row = std::min(first_row, row);

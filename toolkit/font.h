@@ -28,7 +28,8 @@ extern uint8_t bold[kFontBytes];
 // -1 when the file cannot be opened, or fitx or p is null (nothing changes).
 int16_t loadfont(const char* fitx, uint8_t* p);
 // Draws txt with its pen at (x, y), the top-left of the first character cell, in colour c.
-// Only glyph pixels are set; nothing is drawn without an active font. Hides the pointer.
+// Only glyph pixels are set, and only within graph_clip's limit; nothing is drawn without an
+// active font. Hides the pointer.
 void text(int x, int y, int c, const char* txt);
 // Width of txt in pixels in the active font (0 without one).
 int16_t txtlen(const char* txt);

@@ -376,6 +376,10 @@ void graph_unclip() {
     g_clip = {0, 0, kMaxX, kMaxY};
 }
 
+toolkit_detail::ClipRect toolkit_detail::clip_limit() {
+    return {g_clip.x1, g_clip.y1, g_clip.x2, g_clip.y2};
+}
+
 void igraph(unsigned char mde) {
     if (pc::video_mode() != mde) pc::video_set_mode(mde);
 }
@@ -392,11 +396,12 @@ void pimage(int x, int y, int w, int h, const uint8_t* src, uint8_t skip) {
     // The adapter is left with the mask of the last pixel drawn, on the screen or not.
     const int64_t last = last_drawn(src, int64_t{w} * h, skip);
     if (last >= 0) set_mask(p, pixel_mask(int64_t{x} + last % w));
-    // Only the columns and rows on the screen are visited.
-    const int64_t c0 = std::max<int64_t>(0, -int64_t{x});
-    const int64_t c1 = std::min<int64_t>(w, kWidthPx - x);
-    const int64_t r0 = std::max<int64_t>(0, -int64_t{y});
-    const int64_t r1 = std::min<int64_t>(h, kMaxY + 1 - y);
+    // Only the columns and rows within the limit (the screen, unless graph_clip narrows it) are
+    // visited.
+    const int64_t c0 = std::max<int64_t>(0, g_clip.x1 - x);
+    const int64_t c1 = std::min<int64_t>(w, g_clip.x2 + 1 - x);
+    const int64_t r0 = std::max<int64_t>(0, g_clip.y1 - y);
+    const int64_t r1 = std::min<int64_t>(h, g_clip.y2 + 1 - y);
     // The rows written are gathered here and recorded once.
     const int64_t left = int64_t{x} + c0;
     ImageRows s;

@@ -38,11 +38,11 @@ void rectagle(int x1, int y1, int x2, int y2, int c);
 // Bevelled rectangle filled with clr: h rings, raised (st 0), sunken (1) or pressed (2).
 // Hides the pointer.
 void bony(int x1, int y1, int x2, int y2, int clr, int st, int h);
-// Limits what ppixel, hline, vline, xline, box, rectagle and bony (and the buttons and windows
-// built of them) write from now on to x1..x2 x y1..y2 of the screen, as if the rest were off
-// it: pixels outside are skipped, the controller and the rows are recorded as ever for what is
-// written. Text and images are not limited. For drawing only the part of a picture that will
-// stay seen.
+// Limits what ppixel, pimage, hline, vline, xline, box, rectagle and bony, text (font.h) and
+// icodrw (icon.h), and the buttons and windows built of them, write from now on to x1..x2 x
+// y1..y2 of the screen, as if the rest were off it: pixels outside are skipped, the controller
+// and the rows are recorded as ever for what is written. For drawing only the part of a picture
+// that will stay seen.
 void graph_clip(int x1, int y1, int x2, int y2);
 // Lifts graph_clip's limit: the whole screen again.
 void graph_unclip();

@@ -51,6 +51,13 @@ Text<N> text_of(const char* src, size_t max) {
     return out;
 }
 
+// The part of the screen drawing is limited to (graph_clip), both ends included: the whole
+// screen when no limit is set.
+struct ClipRect {
+    int64_t x1, y1, x2, y2;
+};
+ClipRect clip_limit();
+
 // Upper case of the ASCII letters; every other byte stays as it is (names in files and keys
 // are compared without regard to the case of letters).
 inline unsigned char ascii_upper(unsigned char c) {

@@ -8,6 +8,7 @@
 #include "pc/video.h"
 #include "tests/toolkit/plane_expect.h"
 #include "toolkit/font.h"
+#include "toolkit/icon.h"
 #include "toolkit/mouse.h"
 
 #include <gtest/gtest.h>
@@ -424,10 +425,31 @@ TEST_F(GraphTest, ImageOfSkipBytesChangesNothing) {
 
 namespace {
 
+// A font whose glyphs all differ and set pixels on every row, with advances of 5 to 8 and drops
+// of 0 to 2, so that glyphs overlap and straddle any limit's edges.
+struct PatternFont {
+    uint8_t bytes[kFontBytes];
+    PatternFont() {
+        for (int g = 0; g < kFontGlyphs; ++g) {
+            for (int r = 0; r < kGlyphRows; ++r)
+                bytes[g * kGlyphRows + r] = static_cast<uint8_t>((g * 37 + r * 11) | 0x81);
+            bytes[kFontMetricsOffset + g] = static_cast<uint8_t>((g % 3) << 4 | (5 + g % 4));
+        }
+    }
+};
+PatternFont g_pattern_font;
+
+// A w x h image of every colour with a third of it transparent (byte 16).
+std::vector<uint8_t> pattern_image(int w, int h) {
+    std::vector<uint8_t> img(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < img.size(); ++i) img[i] = static_cast<uint8_t>(i % 3 ? i * 7 % 16 : 16);
+    return img;
+}
+
 // Drawing limited by graph_clip leaves inside the limit what the unlimited drawing leaves there,
 // and outside it the plane as it was; the controller ends as unlimited drawing leaves it. Every
-// routine the limit covers, over limits that take a corner, a band, a single pixel, nothing of
-// the drawing, the whole screen and more.
+// routine the limit covers, text and images among them, over limits that take a corner, a band,
+// a single pixel, nothing of the drawing, the whole screen and more.
 TEST_F(GraphTest, ALimitedDrawingIsTheWholeOneInsideTheLimitAndNothingOutside) {
     struct Draw {
         const char* name;
@@ -456,9 +478,29 @@ TEST_F(GraphTest, ALimitedDrawingIsTheWholeOneInsideTheLimitAndNothingOutside) {
              bony(200, 150, 260, 170, 3, 1, 5);
              bony(-30, 400, 100, 520, 12, 2, 3);
          }},
+        {"text in long lines, at the screen's edges and off it",
+         [] {
+             std::string line;
+             for (int c = 32; c < 166; ++c) line += static_cast<char>(c);
+             for (int y = -5; y < 480; y += 37) text((y * 7) % 90 - 40, y, y % 16, line.c_str());
+             text(600, 470, 14, "edge of the screen");
+             text(-3000, 200, 11, line.c_str());
+         }},
+        {"images and icons at any place",
+         [] {
+             const std::vector<uint8_t> icon = pattern_image(kIconSidePx, kIconSidePx);
+             for (int y = -20; y < 480; y += 45)
+                 for (int x = -20; x < 640; x += 61) icodrw(x + y % 7, y, icon.data());
+             const std::vector<uint8_t> wide = pattern_image(300, 70);
+             pimage(180, 250, 300, 70, wide.data(), 16);
+             pimage(500, -30, 300, 70, wide.data(), 16);
+         }},
     };
+    uint8_t* const font_before = acfnt;
+    acfnt = g_pattern_font.bytes;
     const int limits[][4] = {{0, 0, 639, 479},     {250, 120, 420, 390},   {0, 200, 639, 210},
-                             {300, 300, 300, 300}, {-100, -100, 150, 160}, {600, 0, 700, 900}};
+                             {300, 300, 300, 300}, {-100, -100, 150, 160}, {600, 0, 700, 900},
+                             {3, 5, 612, 470}};
     for (const Draw& d : draws) {
         for (const auto& l : limits) {
             SCOPED_TRACE(std::string(d.name) + " within " + std::to_string(l[0]) + "," +
@@ -484,6 +526,7 @@ TEST_F(GraphTest, ALimitedDrawingIsTheWholeOneInsideTheLimitAndNothingOutside) {
             EXPECT_EQ(pc::board().video.gc_bit_mask, mask);
         }
     }
+    acfnt = font_before;
     // Lifted, the whole screen is drawn again.
     planetest::fill_plane(kBackground);
     graph_clip(10, 10, 20, 20);

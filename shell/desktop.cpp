@@ -194,9 +194,8 @@ void draw_window(const Held& h, bool is_active, const Cover& c) {
     }
     const ScreenRect& r = h.rect;
     // A plain window draws within its rectangle, its title perhaps further right: that, less
-    // the cover, is drawn piece by piece, each with the drawing limited to it. The title's text
-    // is not limited: it ends windrw, which is drawn for every piece before anything else, so
-    // that each piece's frame comes under the title again, in the same pixels and colour.
+    // the cover, is drawn piece by piece, each with the drawing limited to it (the title's text
+    // too: each piece draws the part of the title over its own frame).
     ScreenRect rest[kMaxRestPieces];
     int n = -1;
     if (plain_window(r) && c.n > 0)

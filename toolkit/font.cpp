@@ -273,6 +273,11 @@ void text(int x, int y, int c, const char* txt) {
             pen_x += metric & kAdvanceBits;
             continue;
         }
+        if (pen_x > k.x2 || pen_x + kGlyphColumns - 1 < k.x1 || top > k.y2 ||
+            top + kGlyphRows - 1 < k.y1) { // wholly outside the limit: nothing to write
+            pen_x += metric & kAdvanceBits;
+            continue;
+        }
         for (int r = 0; r < kGlyphRows; ++r) {
             const uint8_t bits = rows[r];
             const int64_t row = top + r;

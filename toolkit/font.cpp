@@ -118,26 +118,37 @@ struct Window {
     int64_t base;
 };
 
-// Writes a window's rows, each as one masked store of the colour (only glyphs wholly within
-// the limit are gathered, so no pixel outside it is set or written), and takes in the rows
-// written.
-__attribute__((target("avx512bw,avx512vl"))) void window_write(const Window& w, int64_t y,
-                                                               __m512i ink, uint8_t* plane,
-                                                               bool& wrote, int64_t& first,
-                                                               int64_t& last) {
-    for (int r = 0; r < kWindowRows; ++r) {
-        if (w.rows[r] == 0) continue;
-        _mm512_mask_storeu_epi8(plane + (y + r) * kWidthPx + w.base, w.rows[r], ink);
+// The window's columns from base that lie within k's columns, one bit a column.
+uint64_t window_columns(int64_t base, const toolkit_detail::ClipRect& k) {
+    const int64_t lo = std::max<int64_t>(k.x1 - base, 0);
+    const int64_t hi = std::min<int64_t>(k.x2 - base, kWindowPx - 1);
+    if (hi < lo) return 0;
+    return (~uint64_t{0} >> (kWindowPx - 1 - hi)) & (~uint64_t{0} << lo);
+}
+
+// Writes a window's rows within the limit k, each as one masked store of the colour limited to
+// k's columns (only glyphs wholly on the screen are gathered, so no pixel off it is set), and
+// takes in the rows written.
+__attribute__((target("avx512bw,avx512vl"))) void
+window_write(const Window& w, int64_t y, const toolkit_detail::ClipRect& k, __m512i ink,
+             uint8_t* plane, bool& wrote, int64_t& first, int64_t& last) {
+    const uint64_t columns = window_columns(w.base, k);
+    const int r0 = static_cast<int>(std::clamp<int64_t>(k.y1 - y, 0, kWindowRows));
+    const int r1 = static_cast<int>(std::clamp<int64_t>(k.y2 - y + 1, 0, kWindowRows));
+    for (int r = r0; r < r1; ++r) {
+        const uint64_t bits = w.rows[r] & columns;
+        if (bits == 0) continue;
+        _mm512_mask_storeu_epi8(plane + (y + r) * kWidthPx + w.base, bits, ink);
         wrote = true;
         first = std::min(first, y + r);
         last = std::max(last, y + r);
     }
 }
 
-// The glyphs of s from pen_x while each lies wholly within the limit k, gathered as many as lie
+// The glyphs of s from pen_x while each lies wholly on the screen, gathered as many as lie
 // within 64 pixels into the masks of their rows, each row of those 64 pixels then written by
-// one masked store: glyphs of one colour only ever set pixels, so the order of the writes
-// changes nothing. Answers where it stopped (the end, or a glyph not wholly within k),
+// one masked store limited to k: glyphs of one colour only ever set pixels, so the order of the
+// writes changes nothing. Answers where it stopped (the end, or a glyph not wholly on the screen),
 // with the pen, the last glyph drawn and its pen, and the rows written brought up to date.
 __attribute__((target("avx512bw,avx512vl,gfni"))) const unsigned char*
 glyphs_gathered(const unsigned char* s, int64_t y, uint8_t colour, uint8_t* plane,
@@ -154,8 +165,8 @@ glyphs_gathered(const unsigned char* s, int64_t y, uint8_t colour, uint8_t* plan
         if (glyph < 0) continue;
         const uint8_t metric = metric_of(glyph);
         const int drop = metric >> kDropShift;
-        if (pen_x < k.x1 || pen_x + kGlyphColumns - 1 > k.x2 || y + drop < k.y1 ||
-            y + drop + kGlyphRows - 1 > k.y2)
+        if (pen_x < 0 || pen_x + kGlyphColumns > kWidthPx || y + drop < 0 ||
+            y + drop + kGlyphRows - 1 > kMaxY)
             break;
         last_glyph = glyph;
         last_pen_x = pen_x;
@@ -163,7 +174,7 @@ glyphs_gathered(const unsigned char* s, int64_t y, uint8_t colour, uint8_t* plan
             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(acfnt + glyph * kGlyphRows));
         if (!_mm_testz_si128(rows, rows)) {
             if (!open || pen_x + kGlyphColumns > w.base + kWindowPx) {
-                if (open) window_write(w, y, ink, plane, wrote, first, last);
+                if (open) window_write(w, y, k, ink, plane, wrote, first, last);
                 for (int i = 0; i < kWindowRows; i += kRowsPerVector)
                     _mm512_store_si512(w.rows + i, zero);
                 w.base = pen_x;
@@ -178,7 +189,7 @@ glyphs_gathered(const unsigned char* s, int64_t y, uint8_t colour, uint8_t* plan
         }
         pen_x += metric & kAdvanceBits;
     }
-    if (open) window_write(w, y, ink, plane, wrote, first, last);
+    if (open) window_write(w, y, k, ink, plane, wrote, first, last);
     pen_x_io = pen_x;
     return s;
 }
@@ -236,7 +247,7 @@ void text(int x, int y, int c, const char* txt) {
     int64_t pen_x = x; // 64 bits: advances may carry the pen past any int
     for (const unsigned char* s = reinterpret_cast<const unsigned char*>(txt); *s; ++s) {
 #if defined(__x86_64__) || defined(__i386__)
-        if (gather) { // up to the end or the next glyph not wholly within the limit
+        if (gather) { // up to the end or the next glyph not wholly on the screen
             s = glyphs_gathered(s, y, colour, plane, k, pen_x, last_glyph, last_pen_x, wrote,
                                 first_row, last_row);
             if (*s == 0) break;

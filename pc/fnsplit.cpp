@@ -1,18 +1,13 @@
 // dos_fnsplit: a DOS path cut into drive, directory, name and extension by its text alone.
 #include "pc/fnsplit.h"
 
+#include "pc/field.h"
+
 #include <cstring>
 
 namespace pc {
 
 namespace {
-
-// Copies the n bytes at s into a field of bytes bytes, cut to fit, zero-ended.
-void put(char* field, size_t bytes, const char* s, size_t n) {
-    if (n > bytes - 1) n = bytes - 1;
-    std::memcpy(field, s, n);
-    field[n] = 0;
-}
 
 bool separator(char c) {
     return c == '\\' || c == '/';
@@ -33,7 +28,7 @@ int16_t dos_fnsplit(const char* path, FnParts* out) {
     int16_t flags = 0;
     size_t at = 0;
     if (len >= 2 && path[1] == ':') {
-        put(out->drive, sizeof out->drive, path, 2);
+        field_set_n(out->drive, sizeof out->drive, path, 2);
         flags |= kFnDrive;
         at = 2;
     }
@@ -44,7 +39,7 @@ int16_t dos_fnsplit(const char* path, FnParts* out) {
     const char* tail = path + last;
     if (std::strcmp(tail, ".") == 0 || std::strcmp(tail, "..") == 0) last = len;
     if (last > at) {
-        put(out->dir, sizeof out->dir, path + at, last - at);
+        field_set_n(out->dir, sizeof out->dir, path + at, last - at);
         flags |= kFnDirectory;
     }
     const char* file = path + last;
@@ -56,11 +51,11 @@ int16_t dos_fnsplit(const char* path, FnParts* out) {
     }
     const size_t name_len = dot ? static_cast<size_t>(dot - file) : file_len;
     if (name_len > 0) {
-        put(out->name, sizeof out->name, file, name_len);
+        field_set_n(out->name, sizeof out->name, file, name_len);
         flags |= kFnFilename;
     }
     if (dot) {
-        put(out->ext, sizeof out->ext, dot, file_len - name_len);
+        field_set_n(out->ext, sizeof out->ext, dot, file_len - name_len);
         flags |= kFnExtension;
     }
     if (wild(file, file_len)) flags |= kFnWildcards;

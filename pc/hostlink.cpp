@@ -2,6 +2,8 @@
 // machine's (take, answer). Every step that touches the block holds the board's lock.
 #include "pc/hostlink.h"
 
+#include "pc/field.h"
+
 #include "pc/board.h"
 #include "pc/internal.h"
 
@@ -15,13 +17,6 @@ namespace {
 
 constexpr long kPollNs = 2000000; // the asker looks at the block every 2 ms of wall time
 constexpr uint64_t kNsPerMs = 1000000;
-
-// Copies a zero-ended text into a field, cut to it and zero-filled after it.
-void copy_field(char* field, size_t bytes, const char* src) {
-    const size_t n = src ? strnlen(src, bytes - 1) : 0;
-    if (n > 0) std::memcpy(field, src, n);
-    std::memset(field + n, 0, bytes - n);
-}
 
 uint64_t wall_ns() {
     timespec ts{};
@@ -45,9 +40,9 @@ int16_t host_launcher(const HostLauncher& l, char* answer, size_t size) {
         }
         HostAsk& a = b.host_ask;
         a.launcher.place = l.place;
-        copy_field(a.launcher.pth, sizeof a.launcher.pth, l.pth);
-        copy_field(a.launcher.des1, sizeof a.launcher.des1, l.des1);
-        copy_field(a.launcher.des2, sizeof a.launcher.des2, l.des2);
+        field_set(a.launcher.pth, sizeof a.launcher.pth, l.pth);
+        field_set(a.launcher.des1, sizeof a.launcher.des1, l.des1);
+        field_set(a.launcher.des2, sizeof a.launcher.des2, l.des2);
         std::memcpy(a.launcher.icon, l.icon, sizeof a.launcher.icon);
         a.result = -1;
         a.answer[0] = 0;
@@ -96,7 +91,7 @@ void host_answer(int16_t result, const char* answer) {
     HostAsk& a = b.host_ask;
     if (a.state != kHostAskServing) return; // the asker gave up
     a.result = result;
-    copy_field(a.answer, sizeof a.answer, answer);
+    field_set(a.answer, sizeof a.answer, answer);
     a.state = kHostAskAnswered;
 }
 

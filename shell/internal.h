@@ -6,6 +6,7 @@
 
 #include "pc/board.h"
 #include "pc/dosfile.h"
+#include "pc/field.h"
 #include "shell/records.h"
 #include "toolkit/graph.h"
 
@@ -17,19 +18,8 @@
 
 namespace shell {
 
-// Copies src (null: empty) into a field of bytes bytes, cut to bytes - 1 characters and filled
-// with zero bytes after it; src may be the field itself.
-inline void field_set(char* field, size_t bytes, const char* src) {
-    const size_t n = src ? strnlen(src, bytes - 1) : 0;
-    if (n > 0) std::memmove(field, src, n);
-    std::memset(field + n, 0, bytes - n);
-}
-
-// field_set for an array field.
-template <size_t N>
-void field_set(char (&field)[N], const char* src) {
-    field_set(field, N, src);
-}
+// The bounded copy into a fixed text field (pc/field.h).
+using pc::field_set;
 
 // Makes sure a field read from a file ends in a zero byte (its last byte is cleared).
 template <size_t N>

@@ -3,6 +3,8 @@
 // writes past a field whatever its caller or a file put there), and the case of names.
 #pragma once
 
+#include "pc/field.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -29,13 +31,8 @@ inline int pair_text(int pair) {
     return pair & kColourBits;
 }
 
-// Copies src (null: empty) into a field of bytes bytes, cut to bytes - 1 characters and filled
-// with zero bytes after it; src may be the field itself.
-inline void field_set(char* field, size_t bytes, const char* src) {
-    const size_t n = src ? strnlen(src, bytes - 1) : 0;
-    if (n > 0) std::memmove(field, src, n);
-    std::memset(field + n, 0, bytes - n);
-}
+// The bounded copy into a fixed text field (pc/field.h).
+using pc::field_set;
 
 // A zero-terminated copy of at most max characters of a text (null: empty), max below N.
 template <size_t N>

@@ -12,6 +12,7 @@
 #include "pc/clock.h"
 #include "pc/dosfile.h"
 #include "pc/dospath.h"
+#include "pc/field.h"
 #include "toolkit/icon.h"
 #include "toolkit/param.h"
 
@@ -45,18 +46,8 @@ constexpr int16_t kDeskX2 = 639, kDeskY2 = 459;
 // rndfile's wait before it reads the clock again when its name is taken.
 constexpr uint32_t kRndRetryMs = 10;
 
-// A bounded copy of n bytes of s into a field of bytes bytes, zero-filled after them.
-void put_field(char* field, size_t bytes, const char* s, size_t n) {
-    if (n > bytes - 1) n = bytes - 1;
-    std::memcpy(field, s, n);
-    std::memset(field + n, 0, bytes - n);
-}
-
-// put_field of a whole zero-terminated text.
-template <size_t N>
-void put_text(char (&field)[N], const char* s) {
-    put_field(field, N, s, strnlen(s, N));
-}
+using pc::field_set;
+using pc::field_set_n;
 
 std::string upper(const char* s) {
     std::string u(s);
@@ -110,8 +101,9 @@ void loadfiles() {
         const size_t n = strnlen(key, sizeof key);
         if (n == 0 || n >= static_cast<size_t>(kNameSlotBytes)) continue;
         const int16_t i = g_apps.count++;
-        put_field(g_apps.names + i * kNameSlotBytes, kNameSlotBytes, key, n);
-        put_field(g_apps.descs + i * kDescSlotBytes, kDescSlotBytes, val, strnlen(val, sizeof val));
+        field_set_n(g_apps.names + i * kNameSlotBytes, kNameSlotBytes, key, n);
+        field_set_n(g_apps.descs + i * kDescSlotBytes, kDescSlotBytes, val,
+                    strnlen(val, sizeof val));
         appscan::names_add(g_apps.set, key);
         g_apps.first.emplace(upper(key), i);
     }
@@ -149,19 +141,19 @@ char* rndfile() {
 // type T and the option O come after the fourth ";".
 void splitdesc(const char* slot, OBJECTE& o) {
     char d[kDescSlotBytes];
-    put_field(d, sizeof d, slot, strnlen(slot, kDescSlotBytes));
+    field_set_n(d, sizeof d, slot, strnlen(slot, kDescSlotBytes));
     char* const fields[kDescFields] = {o.des1, o.des2, o.icn, o.ico};
     const size_t sizes[kDescFields] = {sizeof o.des1, sizeof o.des2, sizeof o.icn, sizeof o.ico};
     const char* p = d;
     bool ended = false; // the text ran out before the fourth ";"
     for (int i = 0; i < kDescFields; ++i) {
         if (ended) {
-            put_field(fields[i], sizes[i], "", 0);
+            field_set_n(fields[i], sizes[i], "", 0);
             continue;
         }
         const char* semi = std::strchr(p, kFieldEnd);
         const size_t n = semi ? static_cast<size_t>(semi - p) : std::strlen(p);
-        put_field(fields[i], sizes[i], p, n);
+        field_set_n(fields[i], sizes[i], p, n);
         if (semi)
             p = semi + 1;
         else
@@ -238,7 +230,7 @@ int install() {
     const int16_t fp = openpar(kFoundFile, kParRead);
     if (fp < 0) fail("I can't read found.app", "in Volpane's directory");
     char file[kFolderFileBytes];
-    put_text(file, rndfile());
+    field_set(file, rndfile());
     const int fd = pc::dos_create(file, pc::FileMode::Binary);
     if (fd < 0) fail("I can't create the folder file", file);
     uint8_t head[kFolderHeaderBytes];
@@ -260,8 +252,8 @@ int install() {
         if (missatge(ask.c_str(), dir, " Install it ", " Next App ") == 0) continue;
         splitdesc(g_apps.descs + slot * kDescSlotBytes, o);
         loadicn(o.icn, o.ico, o.dat);
-        put_text(o.pth, pth.c_str());
-        put_text(o.par, "");
+        field_set(o.pth, pth.c_str());
+        field_set(o.par, "");
         o.x = static_cast<int16_t>(k % kGridColumns * kGridColumnPx + kGridLeftPx);
         o.y = static_cast<int16_t>(k / kGridColumns * kGridRowPx + kGridTopPx);
         ok = ok && pc::dos_write_full(fd, &o, kObjecteBytes);
@@ -280,11 +272,11 @@ int install() {
     std::memset(f.dat, kIconTransparent, sizeof f.dat);
     f.x = kFoundXPx;
     f.y = kFoundYPx;
-    put_text(f.des1, "Found");
-    put_text(f.des2, "Applications");
-    put_text(f.pth, file);
-    put_text(f.icn, kFoundIcn);
-    put_text(f.ico, kFoundIco);
+    field_set(f.des1, "Found");
+    field_set(f.des2, "Applications");
+    field_set(f.pth, file);
+    field_set(f.icn, kFoundIcn);
+    field_set(f.ico, kFoundIco);
     loadicn(f.icn, f.ico, f.dat);
     f.st = kStFolder;
     switch (desk_add(f)) {

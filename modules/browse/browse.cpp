@@ -121,7 +121,7 @@ void toggle_apps() {
     bell();
     if (bw.cfg.app) {
         bw.cfg.app = 0;
-        put_text(bw.atrib, sizeof bw.atrib, kAllFiles);
+        pc::field_set(bw.atrib, sizeof bw.atrib, kAllFiles);
     } else {
         bw.cfg.app = 1;
         bw.atrib[0] = 0;

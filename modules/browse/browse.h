@@ -7,6 +7,7 @@
 
 #include "modules/lib/vlm.h"
 #include "pc/dospath.h"
+#include "pc/field.h"
 #include "toolkit/button.h"
 #include "toolkit/menu.h"
 #include "toolkit/option.h"
@@ -140,8 +141,5 @@ bool setini(const char* name, const char* dir);
 // Sets b to the small font or the bold one.
 void use_tiny();
 void use_bold();
-
-// Bounded copy of a text into a field of size bytes, zero-ended.
-void put_text(char* field, size_t size, const char* s);
 
 } // namespace browse

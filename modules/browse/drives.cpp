@@ -31,7 +31,7 @@ void drive_lines() {
         std::snprintf(bw.desc[bw.n], kDescBytes,
                       r == kRemovable ? "Floppy (%c:)" : "Hard Disk (%c:)", letter);
         const char name[] = {letter, ':', 0};
-        put_text(bw.file[bw.n], kFileBytes, name);
+        pc::field_set(bw.file[bw.n], kFileBytes, name);
         ++bw.n;
     }
 }
@@ -63,7 +63,7 @@ void canvidrive() {
     drive_lines();
     list_setup();
     vlm::menudrw(&bw.fles);
-    put_text(bw.cwd, sizeof bw.cwd, kDrivesShown);
+    pc::field_set(bw.cwd, sizeof bw.cwd, kDrivesShown);
     showdir();
     int16_t chosen = -1;
     for (;;) {

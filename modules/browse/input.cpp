@@ -37,17 +37,11 @@ void file_part(char* atrib) {
     while (pc::dos_fnsplit(atrib, &p) & (pc::kFnDrive | pc::kFnDirectory)) {
         char kept[kAtribBytes];
         std::snprintf(kept, sizeof kept, "%s%s", p.name, p.ext);
-        put_text(atrib, kAtribBytes, kept[0] ? kept : kAllFiles);
+        pc::field_set(atrib, kAtribBytes, kept[0] ? kept : kAllFiles);
     }
 }
 
 } // namespace
-
-void put_text(char* field, size_t size, const char* s) {
-    const size_t n = s ? strnlen(s, size - 1) : 0;
-    std::memcpy(field, s ? s : "", n);
-    field[n] = 0;
-}
 
 FLAGS flags_of(const char* v) {
     const size_t n = strnlen(v, 4);
@@ -57,24 +51,24 @@ FLAGS flags_of(const char* v) {
 
 void getparams(char* dir, size_t dir_size) {
     dir[0] = 0;
-    put_text(bw.atrib, sizeof bw.atrib, kAllFiles);
+    pc::field_set(bw.atrib, sizeof bw.atrib, kAllFiles);
     bw.x0 = kDefaultX0;
     bw.y0 = kDefaultY0;
     const int16_t fp = vlm::openpar(kParamIn, kParRead);
     if (fp < 0) {
-        put_text(bw.title, sizeof bw.title, kTitleNoFile);
+        pc::field_set(bw.title, sizeof bw.title, kTitleNoFile);
         bw.cfg = flags_of(kDefaultFlags);
         return;
     }
     if (!vlm::asktpar(fp, "TITLE", bw.title, sizeof bw.title))
-        put_text(bw.title, sizeof bw.title, kTitleNoKey);
+        pc::field_set(bw.title, sizeof bw.title, kTitleNoKey);
     if (!vlm::asktpar(fp, "ATRIB", bw.atrib, sizeof bw.atrib) || !bw.atrib[0])
-        put_text(bw.atrib, sizeof bw.atrib, kAllFiles);
+        pc::field_set(bw.atrib, sizeof bw.atrib, kAllFiles);
     file_part(bw.atrib);
     // A directory longer than the key's field is not a place to go to, cut or not.
     char d[kDirKeyBytes + 1];
     if (vlm::asktpar(fp, "DIR", d, sizeof d) && std::strlen(d) < kDirKeyBytes)
-        put_text(dir, dir_size, d);
+        pc::field_set(dir, dir_size, d);
     const int16_t x0 = vlm::askipar(fp, "X0"), y0 = vlm::askipar(fp, "Y0");
     bw.x0 = x0 == -1 ? kDefaultX0 : clamp(x0, 0, kMaxX0);
     bw.y0 = y0 == -1 ? kDefaultY0 : clamp(y0, 0, kMaxY0);

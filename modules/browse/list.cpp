@@ -47,14 +47,14 @@ bool add(const char* name, char mark, const char* text) {
         bw.cut = true;
         return false;
     }
-    put_text(bw.file[bw.n], kFileBytes, name);
+    pc::field_set(bw.file[bw.n], kFileBytes, name);
     char* line = bw.desc[bw.n];
     if (mark) {
         line[0] = mark;
         line[1] = ' ';
-        put_text(line + 2, kLineTextChars + 1, text);
+        pc::field_set(line + 2, kLineTextChars + 1, text);
     } else {
-        put_text(line, kDescBytes, text);
+        pc::field_set(line, kDescBytes, text);
     }
     ++bw.n;
     return true;
@@ -80,7 +80,7 @@ bool add_dirs() {
 // "#" the rest of it, a blank and the file's name.
 void app_text(const DICENTRY& e, const char* found, char* out, size_t size) {
     char d[kAppDescBytes];
-    put_text(d, sizeof d, e.d);
+    pc::field_set(d, sizeof d, e.d);
     if (d[0] == '#')
         std::snprintf(out, size, "%s %s", d + 1, found);
     else
@@ -98,7 +98,7 @@ bool add_apps() {
     for (int16_t i = 0; i < bw.noapp; ++i) {
         const DICENTRY& e = bw.dic[i];
         char name[kAppNameBytes];
-        put_text(name, sizeof name, e.f);
+        pc::field_set(name, sizeof name, e.f);
         if (!bare_name(name)) continue;
         pc::DosFind f;
         for (int r = pc::dos_findfirst(name, kDirAttrib, &f); r == 0; r = pc::dos_findnext(&f)) {
@@ -213,7 +213,7 @@ void show_help(int16_t entry) {
     if (host[0])
         std::snprintf(help, sizeof help, "%s: %s", bw.file[entry], host);
     else if (bw.cut)
-        put_text(help, sizeof help, kCutHelp);
+        pc::field_set(help, sizeof help, kCutHelp);
     help[fitting(bw.tiny, help, kHelpTextPx)] = 0;
     vlm::helpmsg(help);
 }
@@ -241,7 +241,7 @@ void showdir() {
     const int band = kDirX2Px - kDirDxPx;
     char shown[pc::kDosPathBytes + 4];
     if (text_px(bw.tiny, bw.cwd) <= band) {
-        put_text(shown, sizeof shown, bw.cwd);
+        pc::field_set(shown, sizeof shown, bw.cwd);
     } else {
         // The end of a long path is what tells where one is: "..." and the tail that fits.
         const int room = band - text_px(bw.tiny, kEllipsis);

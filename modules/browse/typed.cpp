@@ -32,7 +32,7 @@ bool go(const pc::FnParts& p, int16_t f) {
     if ((f & pc::kFnDrive) && !select_letter(p.drive[0])) return false;
     if (f & pc::kFnDirectory) {
         char dir[pc::kFnDirBytes];
-        put_text(dir, sizeof dir, p.dir);
+        pc::field_set(dir, sizeof dir, p.dir);
         const size_t n = std::strlen(dir);
         if (n > 1 && (dir[n - 1] == '\\' || dir[n - 1] == '/')) dir[n - 1] = 0;
         if (pc::dos_chdir(dir) != 0) {
@@ -87,8 +87,8 @@ void chgdir() {
         }
     }
     if (placed && !gone) go(p, f);
-    put_text(bw.atrib, sizeof bw.atrib,
-             (f & (pc::kFnFilename | pc::kFnExtension)) ? name : kAllFiles);
+    pc::field_set(bw.atrib, sizeof bw.atrib,
+                  (f & (pc::kFnFilename | pc::kFnExtension)) ? name : kAllFiles);
     getcwd_shown();
     showdir();
 }

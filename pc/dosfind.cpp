@@ -14,6 +14,7 @@
 #include "pc/dosfind.h"
 #include "pc/dos_internal.h"
 #include "pc/doserror.h"
+#include "pc/field.h"
 
 #include <algorithm>
 #include <cstring>
@@ -65,9 +66,7 @@ bool same_time(const timespec& a, const timespec& b) {
 
 // Copies a name into a fixed field, cut to fit.
 void set_name(char (&dst)[kDosNameBytes], const char* src) {
-    const size_t n = strnlen(src, sizeof dst - 1);
-    std::memcpy(dst, src, n);
-    dst[n] = '\0';
+    field_set(dst, src);
 }
 
 // The 11 characters of a name as an FCB holds it: name and extension padded with blanks, a

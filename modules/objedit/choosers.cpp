@@ -11,6 +11,7 @@
 #include "modules/objedit/rules.h"
 #include "pc/dosfile.h"
 #include "pc/exec.h"
+#include "pc/field.h"
 #include "shell/launch.h"
 #include "shell/message.h"
 #include "toolkit/param.h"
@@ -122,8 +123,7 @@ int take_icon(int16_t fp) {
         return kEditNothing;
     }
     // A name longer than an icon's gives its first 8 characters (the libraries hold 8).
-    std::memset(ed.ob.ico, 0, sizeof ed.ob.ico);
-    std::memcpy(ed.ob.ico, icon, strnlen(icon, sizeof ed.ob.ico - 1));
+    pc::field_set(ed.ob.ico, icon);
     vlm::loadicn(ed.ob.icn, icon, ed.ob.dat);
     return kEditChanged;
 }

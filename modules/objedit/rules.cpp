@@ -1,6 +1,8 @@
 // The properties module's rules that need no screen (rules.h).
 #include "modules/objedit/rules.h"
 
+#include "pc/field.h"
+
 #include <cstring>
 
 namespace objedit {
@@ -81,10 +83,8 @@ int path_dir(const char* path, char* dir, size_t size) {
 
 bool fit_text(char* field, size_t size, const char* value) {
     if (size == 0) return false;
-    const size_t n = value ? strnlen(value, size) : 0;
-    if (n >= size) return false;
-    if (n > 0) std::memmove(field, value, n);
-    std::memset(field + n, 0, size - n);
+    if (value && strnlen(value, size) >= size) return false;
+    pc::field_set(field, size, value);
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "pc/arena.h"
 #include "pc/dosfile.h"
+#include "pc/field.h"
 #include "pc/video.h"
 #include "toolkit/font.h"
 #include "toolkit/param.h"
@@ -129,9 +130,7 @@ bool allocate() {
 } // namespace
 
 void set_cicn(const char* s) {
-    const size_t n = strnlen(s, kCicnChars);
-    std::memcpy(ps.cicn, s, n);
-    std::memset(ps.cicn + n, 0, sizeof ps.cicn - n);
+    pc::field_set_n(ps.cicn, sizeof ps.cicn, s, strnlen(s, kCicnChars));
 }
 
 void run_loop() {

@@ -121,6 +121,10 @@ void clock_poll_busy() {
     deliver_until(b, now);
 }
 
+void clock_busy_locked(Board& b) {
+    b.clock.quiet_since_ms = now_locked(b);
+}
+
 } // namespace detail
 
 uint32_t input_seq() {

@@ -71,5 +71,7 @@ uint64_t wall_ns();
 void input_signal(Board& b);
 // An input read that never rests: for a caller that waits on something else (the console).
 void clock_poll_busy();
+// Marks the program busy now, with the lock held: `until idle` counts from here again.
+void clock_busy_locked(Board& b);
 
 } // namespace pc::detail

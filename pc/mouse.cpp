@@ -156,6 +156,8 @@ void mouse_set_pos(int x, int y) {
     b.mouse.x = clamp16(x, b.mouse.min_x, b.mouse.max_x);
     b.mouse.y = clamp16(y, b.mouse.min_y, b.mouse.max_y);
     b.video.changes.fetch_add(1, std::memory_order_relaxed);
+    // A program that moves the pointer itself (a glide, a warp) is at work, not waiting.
+    detail::clock_busy_locked(b);
 }
 
 uint16_t mouse_presses(int button) {

@@ -155,6 +155,19 @@ TEST_F(BoardTest, IdleAfterAHundredMillisecondsOfPollingWithNothingDue) {
     EXPECT_FALSE(pc::clock_idle());
 }
 
+TEST_F(BoardTest, AProgramMovingThePointerItselfIsNotIdle) {
+    // A glide of the pointer polls the mouse at every step: it is work, not a wait.
+    pc::mouse_reset();
+    int16_t b, x, y;
+    for (int i = 0; i < 300; ++i) {
+        pc::mouse_state(b, x, y);
+        pc::mouse_set_pos(i, i);
+        ASSERT_FALSE(pc::clock_idle()) << "step " << i;
+    }
+    for (int i = 0; i < 101; ++i) pc::mouse_state(b, x, y);
+    EXPECT_TRUE(pc::clock_idle());
+}
+
 TEST_F(BoardTest, AFullQueueRefusesMoreEvents) {
     for (int i = 0; i < pc::kEventQueueSize; ++i)
         ASSERT_TRUE(pc::event_queue_in(1000 + i, make(pc::EventKind::MouseMove, i, 0)));

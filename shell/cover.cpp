@@ -61,6 +61,24 @@ bool cover_hides(const Cover& c, const ScreenRect& r) {
     return cover_rest(c, s, rest, kMaxRestPieces) == 0;
 }
 
+ScreenRect cover_seen_box(const Cover& c, const ScreenRect& r) {
+    constexpr ScreenRect kNone{0, 0, -1, -1};
+    const ScreenRect s = rect_on_screen(r);
+    if (rect_empty(s)) return kNone;
+    bool met = false;
+    for (int i = 0; i < c.n; ++i) {
+        if (contains(c.r[i], s)) return kNone;
+        met = met || rect_meet(c.r[i], s);
+    }
+    if (!met) return s;
+    ScreenRect rest[kMaxRestPieces];
+    const int n = cover_rest(c, s, rest, kMaxRestPieces);
+    if (n < 0) return s; // too many pieces to say: all of it
+    ScreenRect box = kNone;
+    for (int i = 0; i < n; ++i) box = rect_union(box, rest[i]);
+    return box;
+}
+
 int cover_rest(const Cover& c, const ScreenRect& r, ScreenRect* out, int max) {
     int n = 0;
     if (!push(out, n, max, rect_on_screen(r))) return -1;

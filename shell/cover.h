@@ -29,6 +29,9 @@ bool rect_meet(const ScreenRect& a, const ScreenRect& b);
 void cover_add(Cover& c, const ScreenRect& r);
 // True when every pixel of r on the screen lies in one of c's rectangles.
 bool cover_hides(const Cover& c, const ScreenRect& r);
+// The smallest rectangle holding every pixel of r on the screen outside c's rectangles (empty
+// when c hides r wholly).
+ScreenRect cover_seen_box(const Cover& c, const ScreenRect& r);
 // The pixels of r on the screen outside c's rectangles, as disjoint rectangles into out (room
 // for max): their count, or -1 when more than max would be needed.
 int cover_rest(const Cover& c, const ScreenRect& r, ScreenRect* out, int max);

@@ -74,14 +74,6 @@ void raise_active() {
     grp = f;
 }
 
-// Draws text t of a fixed field (read no further than its bytes) centred on cx, pen at y.
-template <size_t N>
-void centred(int cx, int y, int c, const char (&t)[N]) {
-    char s[N];
-    shell::field_set(s, N, t);
-    text(cx - txtlen(s) / 2, y, c, s);
-}
-
 // The largest drop (rows a glyph reaches below its pen) and advance of font's glyphs.
 struct FontReach {
     int drop, advance;
@@ -102,6 +94,18 @@ FontReach font_reach(const uint8_t* font) {
 ScreenRect text_box(int x, int y, const char* s, int drop) {
     if (acfnt == nullptr || s[0] == 0) return {0, 0, -1, -1};
     return {x, y, x + txtlen(s) + kGlyphColumnsPx - 1, y + drop + kGlyphRows - 1};
+}
+
+// Draws text t of a fixed field (read no further than its bytes) centred on cx, pen at y, in
+// colour c; left out when cut and the text's box misses seen.
+template <size_t N>
+void centred_within(const ScreenRect& seen, bool cut, const FontReach& font, int cx, int y, int c,
+                    const char (&t)[N]) {
+    char s[N];
+    shell::field_set(s, N, t);
+    const int x = cx - txtlen(s) / 2;
+    if (cut && !rect_meet(seen, text_box(x, y, s, font.drop))) return;
+    text(x, y, c, s);
 }
 
 // Where object o of a window whose corner is (x1, y1) may draw (its icon and its two lines
@@ -199,7 +203,7 @@ void draw_window(const Held& h, bool is_active, const Cover& c) {
     ScreenRect rest[kMaxRestPieces];
     int n = -1;
     if (plain_window(r) && c.n > 0)
-        n = cover_rest(c, {r.x1, r.y1, kFarPx, r.y2}, rest, kMaxRestPieces);
+        n = cover_rest(c, {r.x1, r.y1, winreach(&wa), r.y2}, rest, kMaxRestPieces);
     const bool whole = n < 0; // drawn as it is, every part of it
     if (whole) {
         rest[0] = {0, 0, pc::kScreenWidthPx - 1, pc::kScreenHeightPx - 1};
@@ -223,6 +227,8 @@ void draw_window(const Held& h, bool is_active, const Cover& c) {
 }
 
 // Draws the objects of h that fit and that c does not hide; true when one of them did not fit.
+// An object partly under c is drawn within the smallest rectangle holding what c leaves of it
+// (the rest c paints over), its icon and lines only where they meet that rectangle.
 bool draw_objects(const Held& h, const Cover& c, const FontReach& font) {
     bool hidden = false;
     if (h.objs == nullptr) return false;
@@ -232,11 +238,24 @@ bool draw_objects(const Held& h, const Cover& c, const FontReach& font) {
             hidden = true;
             continue;
         }
-        if (c.n > 0 && cover_hides(c, object_box(h.rect.x1, h.rect.y1, o, font))) continue;
         const int x = h.rect.x1 + o.x, y = h.rect.y1 + o.y;
-        icodrw(x, y, o.dat);
-        centred(x + kIconCentrePx, y + kDes1DyPx, cfg.col[kColIconText], o.des1);
-        centred(x + kIconCentrePx, y + kDes2DyPx, cfg.col[kColIconText], o.des2);
+        ScreenRect seen{0, 0, pc::kScreenWidthPx - 1, pc::kScreenHeightPx - 1};
+        bool cut = false;
+        if (c.n > 0) {
+            const ScreenRect whole = rect_on_screen(object_box(h.rect.x1, h.rect.y1, o, font));
+            seen = cover_seen_box(c, whole);
+            if (rect_empty(seen)) continue;
+            cut = seen.x1 != whole.x1 || seen.y1 != whole.y1 || seen.x2 != whole.x2 ||
+                  seen.y2 != whole.y2;
+        }
+        if (cut) graph_clip(seen.x1, seen.y1, seen.x2, seen.y2);
+        if (!cut || rect_meet(seen, {x, y, x + kIconSidePx - 1, y + kIconSidePx - 1}))
+            icodrw(x, y, o.dat);
+        centred_within(seen, cut, font, x + kIconCentrePx, y + kDes1DyPx, cfg.col[kColIconText],
+                       o.des1);
+        centred_within(seen, cut, font, x + kIconCentrePx, y + kDes2DyPx, cfg.col[kColIconText],
+                       o.des2);
+        if (cut) graph_unclip();
     }
     return hidden;
 }
@@ -368,6 +387,8 @@ int16_t drwdesktop(FOLDER* fol) {
         for (OBJECTE* a : g_held_objs) rp.free_objs[rp.n_free++] = a;
 
     OBJECTE* last = nullptr; // the array of the folder read last
+    const FOLDER* last_f = nullptr;
+    int16_t last_n = 0;
     for (FOLDER* f = fol; f != nullptr; f = f->next) {
         // What is held is drawn first where this folder's panels would come over it, and the
         // oldest when there is no room for one more.
@@ -391,14 +412,22 @@ int16_t drwdesktop(FOLDER* fol) {
         h.n = nobj;
         measure(h, rp);
         last = obj;
+        last_f = f;
+        last_n = nobj;
         if (!hold) draw_all(rp);
     }
     draw_all(rp);
     obj = objects;
 
     // obj is left holding the objects of the folder read last, as when every folder was read
-    // into it: the remembered one read again, or else the last one the loop read.
-    const bool again = remembered != nullptr && loadfolder(remembered) == 0;
+    // into it: the remembered one read again, or else the last one the loop read. The
+    // remembered folder is read last (it was raised to the top): what was read is taken again
+    // rather than the file, which nothing has changed since.
+    bool again = false;
+    if (remembered != nullptr && remembered == last_f && last != nullptr)
+        again = folder_load_again(remembered, last, last_n) == 0;
+    else if (remembered != nullptr)
+        again = loadfolder(remembered) == 0;
     if (!again && last != nullptr && last != objects)
         std::memcpy(objects, last, static_cast<size_t>(nobj) * kObjecteBytes);
     mouse_on();

@@ -18,6 +18,7 @@
 #include "toolkit/font.h"
 #include "toolkit/graph.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -204,6 +205,16 @@ int16_t folder_load_quiet(FOLDER* fol) {
 
 int16_t folder_load_told(FOLDER* fol, void (*before_box)(void* ctx), void* ctx) {
     return load(fol, true, before_box, ctx);
+}
+
+int16_t folder_load_again(FOLDER* fol, const OBJECTE* objs, int16_t n) {
+    title_panel(fol);
+    const int16_t count = obj && objs ? std::clamp<int16_t>(n, 0, kMaxObjects) : int16_t{0};
+    if (count > 0 && objs != obj) std::memmove(obj, objs, count * size_t{kObjecteBytes});
+    nobj = count;
+    count_panel();
+    active = fol;
+    return 0;
 }
 
 void folder_not_saved(const FOLDER* fol) {

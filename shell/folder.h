@@ -36,6 +36,9 @@ int16_t folder_load_quiet(FOLDER* fol);
 // loadfolder, calling before_box(ctx) just before it shows the box for a file that is not a
 // folder file: for a repaint that holds drawing back, so that what it held is drawn first.
 int16_t folder_load_told(FOLDER* fol, void (*before_box)(void* ctx), void* ctx);
+// What loadfolder(fol) does when its file was read a moment ago into objs (n whole records):
+// the status-bar panels painted, obj and nobj set from them, fol made active; 0.
+int16_t folder_load_again(FOLDER* fol, const OBJECTE* objs, int16_t n);
 // Tells the user that folder fol's file could not be saved ("I can't save the folder" / its
 // title).
 void folder_not_saved(const FOLDER* fol);

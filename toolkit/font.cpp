@@ -116,6 +116,7 @@ constexpr long long kReverseBits = 0x8040201008040201ll; // the affine matrix th
 struct Window {
     alignas(64) uint64_t rows[kWindowRows];
     int64_t base;
+    int lo, hi; // the rows a glyph was gathered into: lo..hi (none when hi < lo)
 };
 
 // The window's columns from base that lie within k's columns, one bit a column.
@@ -133,16 +134,24 @@ __attribute__((target("avx512bw,avx512vl"))) void
 window_write(const Window& w, int64_t y, const toolkit_detail::ClipRect& k, __m512i ink,
              uint8_t* plane, bool& wrote, int64_t& first, int64_t& last) {
     const uint64_t columns = window_columns(w.base, k);
-    const int r0 = static_cast<int>(std::clamp<int64_t>(k.y1 - y, 0, kWindowRows));
-    const int r1 = static_cast<int>(std::clamp<int64_t>(k.y2 - y + 1, 0, kWindowRows));
+    const int r0 = std::max(w.lo, static_cast<int>(std::clamp<int64_t>(k.y1 - y, 0, kWindowRows)));
+    const int r1 =
+        std::min(w.hi + 1, static_cast<int>(std::clamp<int64_t>(k.y2 - y + 1, 0, kWindowRows)));
+    // Kept in registers: the plane's stores could otherwise be taken to change them.
+    bool any = false;
+    int64_t top = first, bottom = last;
     for (int r = r0; r < r1; ++r) {
         const uint64_t bits = w.rows[r] & columns;
         if (bits == 0) continue;
         _mm512_mask_storeu_epi8(plane + (y + r) * kWidthPx + w.base, bits, ink);
-        wrote = true;
-        first = std::min(first, y + r);
-        last = std::max(last, y + r);
+        any = true;
+        top = std::min(top, y + r);
+        bottom = std::max(bottom, y + r);
     }
+    if (!any) return;
+    wrote = true;
+    first = top;
+    last = bottom;
 }
 
 // The glyphs of s from pen_x while each lies wholly on the screen, gathered as many as lie
@@ -152,9 +161,13 @@ window_write(const Window& w, int64_t y, const toolkit_detail::ClipRect& k, __m5
 // with the pen, the last glyph drawn and its pen, and the rows written brought up to date.
 __attribute__((target("avx512bw,avx512vl,gfni"))) const unsigned char*
 glyphs_gathered(const unsigned char* s, int64_t y, uint8_t colour, uint8_t* plane,
-                const toolkit_detail::ClipRect& k, int64_t& pen_x_io, int& last_glyph,
-                int64_t& last_pen_x, bool& wrote, int64_t& first, int64_t& last) {
+                const toolkit_detail::ClipRect& k, int64_t& pen_x_io, int& last_glyph_io,
+                int64_t& last_pen_x_io, bool& wrote, int64_t& first, int64_t& last) {
     const __m512i ink = _mm512_set1_epi8(static_cast<char>(colour));
+    // The font, the limit and what is answered are kept in registers for the loop.
+    const uint8_t* const font = acfnt;
+    int last_glyph = last_glyph_io;
+    int64_t last_pen_x = last_pen_x_io;
     const __m128i mirror = _mm_set1_epi64x(kReverseBits);
     const __m512i zero = _mm512_setzero_si512();
     Window w;
@@ -163,7 +176,7 @@ glyphs_gathered(const unsigned char* s, int64_t y, uint8_t colour, uint8_t* plan
     for (; *s; ++s) {
         const int glyph = glyph_of(*s);
         if (glyph < 0) continue;
-        const uint8_t metric = metric_of(glyph);
+        const uint8_t metric = font[kFontMetricsOffset + glyph];
         const int drop = metric >> kDropShift;
         if (pen_x < 0 || pen_x + kGlyphColumns > kWidthPx || y + drop < 0 ||
             y + drop + kGlyphRows - 1 > kMaxY)
@@ -171,15 +184,22 @@ glyphs_gathered(const unsigned char* s, int64_t y, uint8_t colour, uint8_t* plan
         last_glyph = glyph;
         last_pen_x = pen_x;
         const __m128i rows =
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(acfnt + glyph * kGlyphRows));
-        if (!_mm_testz_si128(rows, rows)) {
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(font + glyph * kGlyphRows));
+        // A glyph wholly outside the limit has nothing to write.
+        const bool outside = pen_x > k.x2 || pen_x + kGlyphColumns - 1 < k.x1 || y + drop > k.y2 ||
+                             y + drop + kGlyphRows - 1 < k.y1;
+        if (!outside && !_mm_testz_si128(rows, rows)) {
             if (!open || pen_x + kGlyphColumns > w.base + kWindowPx) {
                 if (open) window_write(w, y, k, ink, plane, wrote, first, last);
                 for (int i = 0; i < kWindowRows; i += kRowsPerVector)
                     _mm512_store_si512(w.rows + i, zero);
                 w.base = pen_x;
+                w.lo = kWindowRows;
+                w.hi = -1;
                 open = true;
             }
+            w.lo = std::min(w.lo, drop);
+            w.hi = std::max(w.hi, drop + kGlyphRows - 1);
             // Row r's pixels, left one in bit 0, in lane r, moved to the glyph's column.
             __m512i lanes =
                 _mm512_maskz_cvtepu8_epi64(kAllLanes, _mm_gf2p8affine_epi64_epi8(rows, mirror, 0));
@@ -191,6 +211,8 @@ glyphs_gathered(const unsigned char* s, int64_t y, uint8_t colour, uint8_t* plan
     }
     if (open) window_write(w, y, k, ink, plane, wrote, first, last);
     pen_x_io = pen_x;
+    last_glyph_io = last_glyph;
+    last_pen_x_io = last_pen_x;
     return s;
 }
 

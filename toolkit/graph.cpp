@@ -120,6 +120,31 @@ void put(Pass& p, int64_t x, int64_t y, int c) {
     wrote(p, x, y, x, y);
 }
 
+// Sets bytes pixels from dst to colour c. A short row (a narrow strip of a window) is written
+// with two overlapping stores rather than a call to memset, which costs more than the row.
+inline void fill_row(uint8_t* dst, uint8_t c, size_t bytes) {
+    constexpr size_t kWordBytes = 8, kVectorBytes = 16;
+#if defined(__SSE2__)
+    if (bytes >= kVectorBytes && bytes <= 2 * kVectorBytes) {
+        const __m128i v = _mm_set1_epi8(static_cast<char>(c));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + bytes - kVectorBytes), v);
+        return;
+    }
+#endif
+    if (bytes >= kWordBytes && bytes <= kVectorBytes) {
+        const uint64_t v = c * 0x0101010101010101ull;
+        std::memcpy(dst, &v, kWordBytes);
+        std::memcpy(dst + bytes - kWordBytes, &v, kWordBytes);
+        return;
+    }
+    if (bytes < kWordBytes) {
+        for (size_t i = 0; i < bytes; ++i) dst[i] = c;
+        return;
+    }
+    std::memset(dst, c, bytes);
+}
+
 // Row y from x1 to x2, both included; nothing when x2 < x1.
 void span(Pass& p, int64_t x1, int64_t y, int64_t x2, int c) {
     if (x2 < x1) return;
@@ -127,7 +152,8 @@ void span(Pass& p, int64_t x1, int64_t y, int64_t x2, int c) {
     if (y < g_clip.y1 || y > g_clip.y2) return;
     int64_t from = std::max(x1, g_clip.x1), to = std::min(x2, g_clip.x2);
     if (from > to) return;
-    std::memset(p.plane + y * kWidthPx + from, c & kColourBits, static_cast<size_t>(to - from + 1));
+    fill_row(p.plane + y * kWidthPx + from, static_cast<uint8_t>(c & kColourBits),
+             static_cast<size_t>(to - from + 1));
     wrote(p, from, y, to, y);
 }
 
@@ -184,7 +210,7 @@ void fill(Pass& p, int64_t x1, int64_t y1, int64_t x2, int64_t y2, int c) {
     if (left > right) return;
     const size_t bytes = static_cast<size_t>(right - left + 1);
     for (int64_t y = from; y <= to; ++y)
-        std::memset(p.plane + y * kWidthPx + left, c & kColourBits, bytes);
+        fill_row(p.plane + y * kWidthPx + left, static_cast<uint8_t>(c & kColourBits), bytes);
     wrote(p, left, from, right, to);
 }
 
@@ -356,6 +382,41 @@ __attribute__((target("avx2"))) ImageRows blend_image_avx2(uint8_t* plane, const
     }
     return s;
 }
+
+// blend_image_avx2 with the rest of each row (fewer than 32 columns: an image cut by the
+// limit) as one masked step: only the image's own bytes are read, only its drawn ones written.
+__attribute__((target("avx2,avx512bw,avx512vl"))) ImageRows
+blend_image_avx512(uint8_t* plane, const uint8_t* src, int64_t w, int64_t y, int64_t left,
+                   int64_t c0, int64_t c1, int64_t r0, int64_t r1, uint8_t skip) {
+    const __m256i skip32 = _mm256_set1_epi8(static_cast<char>(skip));
+    const __m256i low32 = _mm256_set1_epi8(kColourBits);
+    const int64_t n = c1 - c0;
+    const int64_t whole = n - n % kWideBlendBytes;
+    const __mmask32 tail = static_cast<__mmask32>((uint64_t{1} << (n - whole)) - 1);
+    ImageRows s;
+    for (int64_t r = r0; r < r1; ++r) {
+        uint8_t* dst = plane + (y + r) * kWidthPx + left;
+        const uint8_t* from = src + r * w + c0;
+        bool any = false;
+        for (int64_t i = 0; i < whole; i += kWideBlendBytes) {
+            const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+            const __mmask32 draw = _mm256_cmpneq_epi8_mask(px, skip32);
+            if (draw == 0) continue;
+            _mm256_mask_storeu_epi8(dst + i, draw, _mm256_and_si256(px, low32));
+            any = true;
+        }
+        if (tail != 0) {
+            const __m256i px = _mm256_maskz_loadu_epi8(tail, from + whole);
+            const __mmask32 draw = _mm256_mask_cmpneq_epi8_mask(tail, px, skip32);
+            if (draw != 0) {
+                _mm256_mask_storeu_epi8(dst + whole, draw, _mm256_and_si256(px, low32));
+                any = true;
+            }
+        }
+        rows_add(s, any, y + r);
+    }
+    return s;
+}
 #endif
 
 // The index of the last byte of an image that is not the skip value, or -1.
@@ -408,8 +469,14 @@ void pimage(int x, int y, int w, int h, const uint8_t* src, uint8_t skip) {
     if (r0 < r1 && c0 < c1) {
 #if defined(__x86_64__) || defined(__i386__)
         static const bool avx2 = __builtin_cpu_supports("avx2");
-        s = avx2 ? blend_image_avx2(p.plane, src, w, y, left, c0, c1, r0, r1, skip)
-                 : blend_image(p.plane, src, w, y, left, c0, c1, r0, r1, skip);
+        static const bool avx512 =
+            avx2 && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+        if (avx512 && (c1 - c0) % kWideBlendBytes != 0)
+            s = blend_image_avx512(p.plane, src, w, y, left, c0, c1, r0, r1, skip);
+        else if (avx2)
+            s = blend_image_avx2(p.plane, src, w, y, left, c0, c1, r0, r1, skip);
+        else
+            s = blend_image(p.plane, src, w, y, left, c0, c1, r0, r1, skip);
 #else
         s = blend_image(p.plane, src, w, y, left, c0, c1, r0, r1, skip);
 #endif
@@ -477,11 +544,11 @@ void bevel_rows(Pass& p, int64_t x1, int64_t y1, int64_t x2, int64_t y2, const B
     const auto dark = static_cast<uint8_t>(bevel.dark & kColourBits);
     for (int64_t i = 0; i < d; ++i) {
         uint8_t* top = plane + (y1 + i) * kWidthPx;
-        std::memset(top + x1, light, static_cast<size_t>(x2 - i - x1 + 1));
-        std::memset(top + x2 - i + 1, dark, static_cast<size_t>(i));
+        fill_row(top + x1, light, static_cast<size_t>(x2 - i - x1 + 1));
+        fill_row(top + x2 - i + 1, dark, static_cast<size_t>(i));
         uint8_t* bottom = plane + (y2 - i) * kWidthPx;
-        std::memset(bottom + x1, light, static_cast<size_t>(i));
-        std::memset(bottom + x1 + i, dark, static_cast<size_t>(x2 - x1 - i + 1));
+        fill_row(bottom + x1, light, static_cast<size_t>(i));
+        fill_row(bottom + x1 + i, dark, static_cast<size_t>(x2 - x1 - i + 1));
     }
     const auto inner = static_cast<size_t>(x2 - x1 + 1 - 2 * d);
     const auto colour = static_cast<uint8_t>(face & kColourBits);
@@ -491,7 +558,7 @@ void bevel_rows(Pass& p, int64_t x1, int64_t y1, int64_t x2, int64_t y2, const B
             row[x1 + j] = light;
             row[x2 - j] = dark;
         }
-        if (face >= 0) std::memset(row + x1 + d, colour, inner);
+        if (face >= 0) fill_row(row + x1 + d, colour, inner);
     }
     set_mask(p, span_end_mask(x1 + d, x2 - d)); // the face's fill, drawn or not, comes last
     wrote(p, x1, y1, x2, y2);

@@ -7,6 +7,8 @@
 #include "toolkit/internal.h"
 #include "toolkit/mouse.h"
 
+#include <algorithm>
+
 namespace {
 
 using toolkit_detail::pair_back;
@@ -31,6 +33,7 @@ constexpr int kClientTopPx = 27;
 // The title's pen.
 constexpr int kTitleXPx = 30;
 constexpr int kTitleYPx = 10;
+constexpr int kGlyphColumnsPx = 8; // a glyph's image is eight columns wide, whatever it advances
 // wintype's grid.
 constexpr int kGridColPx = 8;
 constexpr int kGridRowPx = 11;
@@ -79,6 +82,18 @@ void windrw(WINDOW* w) {
     draw_client(w, kFace, true);
     draw_title(w);
     mouse_on();
+}
+
+int winreach(const WINDOW* w) {
+    if (w == nullptr) return -1;
+    int right = w->x2;
+    uint8_t* const font = acfnt;
+    acfnt = bold;
+    const auto title = toolkit_detail::text_of<kWinTitleBytes>(w->txt, kWinTitleMaxChars);
+    if (title.s[0] != 0)
+        right = std::max(right, w->x1 + kTitleXPx + txtlen(title.s) + kGlyphColumnsPx - 1);
+    acfnt = font;
+    return right;
 }
 
 void winclr(WINDOW* w, int clr) {

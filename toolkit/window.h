@@ -28,6 +28,9 @@ void winset(WINDOW* w, int x, int y, int xx, int yy, int clr, const char* txt);
 // Draws the whole window: frame, outline, title bar, client area and the title in bold, which
 // stays the active font afterwards. Hides the pointer.
 void windrw(WINDOW* w);
+// The rightmost column windrw(w) may draw in: its right edge, or the end of its title when
+// the title runs further (glyphs counted eight columns wide from their pens, in bold).
+int winreach(const WINDOW* w);
 // Clears the client area of w to colour clr, its groove redrawn; frame and title untouched.
 void winclr(WINDOW* w, int clr);
 // Draws txt in colour c at character column x, row y of the client area's 8x11-pixel grid, in

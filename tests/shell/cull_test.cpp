@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -314,6 +315,24 @@ class CullTest : public shelltest::DeskStateTest {
         EXPECT_EQ(bytes_of(&plain.g3, sizeof plain.g3), bytes_of(&culled.g3, sizeof culled.g3));
         EXPECT_EQ(plain.bold_active, culled.bold_active);
         EXPECT_EQ(plain.files, culled.files);
+        reading_again_changes_nothing(l, culled);
+    }
+
+    // The repaint leaves the folder active before it, when that is a folder file, as reading its
+    // file once more would: the screen (its panels), the objects and their count.
+    void reading_again_changes_nothing(const Layout& l, const Outcome& o) {
+        if (l.active < 0) return;
+        if (l.active > 0 && l.wins[static_cast<size_t>(l.active - 1)].kind == Kind::NotAFolder)
+            return;
+        FOLDER* const was = l.active == 0 ? desk : &nodes_[static_cast<size_t>(l.active - 1)];
+        ASSERT_EQ(active, was);
+        ASSERT_EQ(loadfolder(active), 0);
+        EXPECT_EQ(active, was);
+        const uint8_t* p = pc::video_plane();
+        EXPECT_TRUE(std::equal(o.plane.begin(), o.plane.end(), p)) << "the panels as they were";
+        EXPECT_EQ(nobj, o.nobj);
+        EXPECT_TRUE(
+            std::equal(o.objects.begin(), o.objects.end(), reinterpret_cast<const uint8_t*>(obj)));
     }
 
     std::vector<FOLDER> nodes_;

@@ -294,3 +294,44 @@ TEST_F(PaintPathsTest, BevelsDrawnRowByRowAreTheirRingsLineByLine) {
 }
 
 } // namespace
+
+namespace {
+
+// Boxes and bevels of every width a short row can have, at every column within a group,
+// limited and not: the rows written as stores of the row's length set exactly the box's pixels.
+TEST_F(PaintPathsTest, RowsOfEveryShortWidthFillExactlyTheirPixels) {
+    const int limits[][4] = {{0, 0, 639, 479}, {13, 0, 40, 479}};
+    for (const auto& l : limits)
+        for (int w = 1; w <= 70; ++w)
+            for (int x = 0; x < 8; ++x) {
+                SCOPED_TRACE("width " + std::to_string(w) + " at column " + std::to_string(x) +
+                             ", limit from " + std::to_string(l[0]));
+                const Outcome got = run([&] {
+                    graph_clip(l[0], l[1], l[2], l[3]);
+                    box(x, 10, x + w - 1, 12, 9);
+                    bony(x, 20, x + w + 3, 25, 4, 0, 2); // face w wide
+                    graph_unclip();
+                });
+                const Outcome ground_only = run([] {});
+                // The box's rows, and the middle rows of the bevel's face.
+                const auto inside = [&](int px, int y) {
+                    if (px < l[0] || px > l[2]) return -1;
+                    if (y >= 10 && y <= 12 && px >= x && px < x + w) return 9;
+                    if (y >= 22 && y <= 23 && px >= x + 2 && px < x + w + 2) return 4;
+                    return -1;
+                };
+                for (int y = 0; y < 24; ++y) {
+                    if (y >= 13 && y < 22) continue; // the bevel's rings are tested elsewhere
+                    for (int px = 0; px < 120; ++px) {
+                        const int i = y * planetest::kWidthPx + px;
+                        const bool ring = y >= 20 && (px < x + 2 || px >= x + w + 2);
+                        if (ring && px >= x && px <= x + w + 3) continue;
+                        const int paint = inside(px, y);
+                        ASSERT_EQ(got.plane[i], paint >= 0 ? paint : ground_only.plane[i])
+                            << "(" << px << "," << y << ")";
+                    }
+                }
+            }
+}
+
+} // namespace

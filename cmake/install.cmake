@@ -1,26 +1,26 @@
 # What `cmake --install` puts under the prefix, and the Debian package CPack makes of it:
 #   bin/vpc                        the virtual PC
-#   lib/volpane/                   the programs it copies onto the PC's C: drive, and ddrive/,
+#   libexec/volpane/               the programs it copies onto the PC's C: drive, and ddrive/,
 #                                  the demo PC's D: drive
 #   share/volpane/data, demo       the fonts, icon libraries, desktop files and demo sources
 #   share/man/man1/vpc.1.gz        the manual page, made from vpc --help
 #   share/applications, icons      the host's menu entry "Volpane PC" and its icon
 #   share/doc/volpane              the copyright file and the changelog (packaging/)
 # An installed vpc finds these beside its own executable (machine/system_paths.cpp).
-set(volpane_lib_dir lib/volpane)
+set(volpane_libexec_dir libexec/volpane)
 set(volpane_share_dir share/volpane)
 
 install(TARGETS vpc DESTINATION bin)
-install(TARGETS command DESTINATION ${volpane_lib_dir})
+install(TARGETS command DESTINATION ${volpane_libexec_dir})
 get_property(volpane_system_files GLOBAL PROPERTY vpc_system_file_list)
 while(volpane_system_files)
   list(POP_FRONT volpane_system_files dos_name target)
   if(TARGET ${target})
-    install(TARGETS ${target} DESTINATION ${volpane_lib_dir})
+    install(TARGETS ${target} DESTINATION ${volpane_libexec_dir})
   endif()
 endwhile()
 if(TARGET ddrive)
-  install(DIRECTORY ${VOLPANE_DDRIVE_DIR}/ DESTINATION ${volpane_lib_dir}/ddrive
+  install(DIRECTORY ${VOLPANE_DDRIVE_DIR}/ DESTINATION ${volpane_libexec_dir}/ddrive
           USE_SOURCE_PERMISSIONS)
   # The D: drive's programs are copies of the build's, not targets: a stripping install (the
   # package's) strips them as it strips the targets.
@@ -28,7 +28,7 @@ if(TARGET ddrive)
     install(CODE "
       if(CMAKE_INSTALL_DO_STRIP)
         file(GLOB_RECURSE volpane_ddrive_files
-             \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${volpane_lib_dir}/ddrive/*\")
+             \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${volpane_libexec_dir}/ddrive/*\")
         foreach(f \${volpane_ddrive_files})
           file(READ \${f} volpane_magic LIMIT 4 HEX)
           if(volpane_magic STREQUAL \"7f454c46\")

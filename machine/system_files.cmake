@@ -61,7 +61,7 @@ file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/machine/built_files.h CONTENT
 namespace machine::built {
 
 // A file of the build and its DOS name; host_path is empty when the build has none.
-// installed_name is its name in the installed programs' folder (lib/volpane).
+// installed_name is its name in the installed programs' folder (libexec/volpane).
 struct BuiltFile {
     const char* dos_name;
     const char* host_path;

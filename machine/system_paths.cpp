@@ -1,5 +1,5 @@
 // Where vpc finds the files it puts on the PC's drives. An installed vpc lives in PREFIX/bin;
-// its programs are in PREFIX/lib/volpane and its data in PREFIX/share/volpane, so the
+// its programs are in PREFIX/libexec/volpane and its data in PREFIX/share/volpane, so the
 // installation can move as a whole. The build's own paths are the fallback, for ./run and the
 // tests.
 #include "machine/system_paths.h"
@@ -12,9 +12,9 @@ namespace machine {
 
 namespace {
 
-constexpr const char* kProgramsDir = "/lib/volpane"; // below the prefix
-constexpr const char* kShareDir = "/share/volpane";  // below the prefix
-constexpr const char* kMarkFile = "/data/VL9.ICN";   // below kShareDir: a complete install
+constexpr const char* kProgramsDir = "/libexec/volpane"; // below the prefix
+constexpr const char* kShareDir = "/share/volpane";      // below the prefix
+constexpr const char* kMarkFile = "/data/VL9.ICN";       // below kShareDir: a complete install
 
 bool is_file(const std::string& path) {
     struct stat st {};

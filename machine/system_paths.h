@@ -1,5 +1,5 @@
 // Where vpc finds the files it puts on the PC's drives: beside its own executable when it is
-// installed (bin/vpc with lib/volpane and share/volpane), else in the build that made it.
+// installed (bin/vpc with libexec/volpane and share/volpane), else in the build that made it.
 #pragma once
 
 #include "machine/built_files.h"

@@ -13,7 +13,7 @@ export XDG_DATA_HOME=$work/xdg # never the user's own drive
 "$cmake" --install "$build" --prefix "$work/staged" >"$work/install.log"
 mv "$work/staged" "$work/prefix"
 prefix=$work/prefix
-for f in bin/vpc lib/volpane/command share/volpane/data/VL9.ICN share/man/man1/vpc.1.gz \
+for f in bin/vpc libexec/volpane/command share/volpane/data/VL9.ICN share/man/man1/vpc.1.gz \
          share/applications/volpane.desktop share/icons/hicolor/48x48/apps/volpane.png \
          share/doc/volpane/copyright share/doc/volpane/changelog.gz; do
     [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
@@ -23,7 +23,7 @@ zcat "$prefix/share/man/man1/vpc.1.gz" | grep -q -- '\\-\\-headless' || { echo "
 
 # The marks: trailing bytes do not change what an ELF program does.
 mark="installed-copy-$$"
-printf '%s' "$mark" >>"$prefix/lib/volpane/command"
+printf '%s' "$mark" >>"$prefix/libexec/volpane/command"
 printf 'REM %s\r\n' "$mark" >>"$prefix/share/volpane/demo/README.TXT"
 
 run() { # run VPC NAME

@@ -42,7 +42,7 @@ constexpr int kDriveCount = 26;                             // A: to Z:
 constexpr int kDirtyRowWords = (kScreenHeightPx + 31) / 32; // one bit a row of the plane
 
 constexpr uint32_t kBoardMagic = 0x31435056; // "VPC1"
-constexpr uint32_t kBoardVersion = 12;
+constexpr uint32_t kBoardVersion = 13;
 
 // Video: the current mode, the graphics plane (one byte a pixel, colour in the low 4 bits),
 // the text screen in the layout of segment B800h, the cursor, and the graphics controller's
@@ -58,7 +58,9 @@ struct Video {
                                        // terminal starts afresh with the cleared screen
     std::atomic<uint32_t> dirty_rows[kDirtyRowWords]; // rows drawn since the monitor last
                                                       // took them (bit y % 32 of word y / 32)
-    uint8_t plane[kScreenHeightPx * kScreenWidthPx];
+    // On a cache line of its own start (the board is mapped at a page), so that the drawing's
+    // and the monitor's wide loads and stores never straddle two lines.
+    alignas(64) uint8_t plane[kScreenHeightPx * kScreenWidthPx];
     uint8_t text[kTextScreenBytes];
     uint8_t text_marks[kTextCols * kTextRows]; // per cell: what its attribute cannot say
                                                // (kTextMarkUnderline); the console sets them

@@ -14,9 +14,12 @@ namespace pc {
 extern const uint8_t kPalette[16][3];
 
 // An allocator whose elements made without a value are left as the memory holds them, so that
-// a buffer can be sized and then written once (a picture is filled by whoever makes it).
+// a buffer can be sized and then written once (a picture is filled by whoever makes it). Its
+// blocks start on a cache line, as the plane does, so that copies between them never split a
+// wide load or store over two lines.
 template <class T>
 struct UninitAllocator : std::allocator<T> {
+    static constexpr std::align_val_t kAlign{64};
     template <class U>
     struct rebind {
         using other = UninitAllocator<U>;
@@ -24,6 +27,11 @@ struct UninitAllocator : std::allocator<T> {
     UninitAllocator() = default;
     template <class U>
     UninitAllocator(const UninitAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        if (n > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(::operator new(n * sizeof(T), kAlign));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { ::operator delete(p, n * sizeof(T), kAlign); }
     // An element without a value: default-initialised, which for bytes writes nothing.
     template <class U>
     void construct(U* p) noexcept(noexcept(::new (static_cast<void*>(p)) U)) {

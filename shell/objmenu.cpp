@@ -144,10 +144,11 @@ int16_t delobj(int16_t n) {
         return 0;
 
     // A folder object's file, when its pth names one in the shell's directory: a pth naming
-    // anything else (another directory, a bad name) never makes a file go, only the object.
+    // anything else (another directory, a bad name) never makes a file go, only the object;
+    // nor does one naming the wastebasket's own file, which is no folder of the user's.
     char file[kFolderFileBytes] = "";
     bool file_goes = false;
-    if ((obj[n].st & kStFolder) && folder_file_of(obj[n].pth, file)) {
+    if ((obj[n].st & kStFolder) && folder_file_of(obj[n].pth, file) && !waste_is(file)) {
         if (folder_find(file) != nullptr) {
             missatge(kRefusedText, kOpenText, kOk, nullptr);
             return 0;

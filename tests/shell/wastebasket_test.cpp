@@ -152,6 +152,24 @@ TEST_F(WasteTest, AFolderObjectsFileMovesIntoTheWastebasketAndComesBackWithIt) {
     EXPECT_EQ(shelltest::read_file(kDeskFile), desk_before);
 }
 
+// A folder object that names the wastebasket's own file (given that path by hand or by its
+// properties): deleting it takes the object only; the wastebasket and what it holds stay.
+TEST_F(WasteTest, DeletingAFolderObjectNamingTheWastebasketLeavesTheWastebasket) {
+    empty_basket();
+    desk_objects({make_obj(20, 40, "Kept"), make_obj(100, 40, "Odd", kStFolder, "WASTE.GRP")});
+    delobj(0); // "Kept" goes to the wastebasket
+    ASSERT_EQ(read_folder(kWasteFile).objs.size(), 1u);
+
+    delobj(0); // "Odd", now the first object
+    EXPECT_TRUE(read_folder(kDeskFile).objs.empty());
+    const Folder basket = read_folder(kWasteFile);
+    EXPECT_EQ(names(basket), (std::vector<std::string>{"Kept", "Odd"}));
+    EXPECT_FALSE(fs::exists("WASTE/WASTE.GRP")) << "the wastebasket's file never moves into it";
+    EXPECT_EQ(waste_undo(), 0);
+    EXPECT_EQ(waste_undo(), 0);
+    EXPECT_EQ(names(read_folder(kDeskFile)), (std::vector<std::string>{"Kept", "Odd"}));
+}
+
 TEST_F(WasteTest, AFolderWhoseNameWasTakenMeanwhileComesBackUnderANewOne) {
     write_folder("GF5.GRP", 100, 100, 400, 300, {make_obj(20, 40, "In1")});
     const auto inside = shelltest::read_file("GF5.GRP");

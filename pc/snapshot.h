@@ -31,7 +31,7 @@ struct UninitAllocator : std::allocator<T> {
         if (n > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
         return static_cast<T*>(::operator new(n * sizeof(T), kAlign));
     }
-    void deallocate(T* p, std::size_t n) noexcept { ::operator delete(p, n * sizeof(T), kAlign); }
+    void deallocate(T* p, std::size_t) noexcept { ::operator delete(p, kAlign); }
     // An element without a value: default-initialised, which for bytes writes nothing.
     template <class U>
     void construct(U* p) noexcept(noexcept(::new (static_cast<void*>(p)) U)) {

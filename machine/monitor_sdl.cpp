@@ -249,6 +249,9 @@ void sdl_present(Monitor& m) {
     uint8_t mode = b.video.mode;
     pc::MouseDriver mouse = b.mouse;
     const bool whole = !s.shown || mode != s.shown_mode;
+    // In text mode the host's own pointer shows over the window, as over a terminal's (the
+    // programs of the console draw none); in graphics the driver's is drawn into the frame.
+    if (whole) SDL_ShowCursor(mode == pc::kModeText ? SDL_ENABLE : SDL_DISABLE);
     std::vector<Rect> changed = update_frame(s, changes, mode, mouse, whole);
     s.pic_w_px = s.frame.width_px;
     s.pic_h_px = s.frame.height_px;
@@ -324,6 +327,11 @@ bool handle(SdlMonitor& s, const SDL_Event& ev) {
         if (button < 0) break;
         mouse_to(s, ev.button.x, ev.button.y);
         pc::mouse_hw_button(button, ev.type == SDL_MOUSEBUTTONDOWN);
+        break;
+    }
+    case SDL_MOUSEWHEEL: { // heard by the console's programs only (the driver has no wheel)
+        const int steps = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+        if (steps != 0) pc::mouse_hw_wheel(steps);
         break;
     }
     case SDL_KEYDOWN: {

@@ -7,6 +7,7 @@
 #include "pc/board.h"
 #include "pc/console.h"
 #include "pc/keyboard.h"
+#include "pc/mouse.h"
 #include "pc/snapshot.h"
 #include "pc/termkeys.h"
 #include "pc/video.h"
@@ -62,7 +63,10 @@ struct TermEmulator {
     TermPen pen;
     std::string reply; // what the emulator answers the program (device status...), not sent yet
     std::string input; // console input taken from the board, not yet taken by the pty
-    std::string* keyed = nullptr; // while a key is encoded: where the emulator's bytes go
+    std::string* keyed = nullptr;           // while a key is encoded: where the emulator's bytes go
+    int mouse_mode = VTERM_PROP_MOUSE_NONE; // what of the mouse the program asked to hear
+    int mouse_row = -1, mouse_col = -1;     // the cell and buttons last handed on
+    uint16_t mouse_buttons = 0;
     std::vector<char> chunk;
     std::string mark_held; // the start of a reset mark that a read cut off, waiting for its rest
 };
@@ -72,9 +76,12 @@ namespace {
 constexpr size_t kReadChunkBytes = 16 * 1024; // one read of the program's output
 constexpr size_t kPumpReadMaxBytes = 1 << 20; // output taken in one pump, so the monitor keeps up
 constexpr size_t kInputChunkKeys = 64;        // console keys taken from the board at once
-constexpr size_t kReplyMaxBytes = 4096;       // answers of the emulator waiting to be sent
-constexpr int kCloseGraceMs = 200;            // how long the session has to end after SIGHUP
-constexpr int kKillWaitMs = 1000;             // how long killed processes have to disappear
+constexpr size_t kMouseChunkEvents = 64;      // pointer changes taken from the board at once
+constexpr int kMouseCellPx = 8;               // the driver's text-mode cell, across and down
+constexpr int kVtermWheelUp = 4, kVtermWheelDown = 5; // libvterm's buttons for the wheel
+constexpr size_t kReplyMaxBytes = 4096;               // answers of the emulator waiting to be sent
+constexpr int kCloseGraceMs = 200; // how long the session has to end after SIGHUP
+constexpr int kKillWaitMs = 1000;  // how long killed processes have to disappear
 constexpr int kCloseStepMs = 5;
 constexpr int kExecFailedStatus = 127;
 constexpr uint8_t kDefaultFg = 7;
@@ -279,6 +286,7 @@ int on_settermprop(VTermProp prop, VTermValue* val, void* user) {
     auto& e = *static_cast<TermEmulator*>(user);
     if (prop == VTERM_PROP_CURSORVISIBLE) e.cursor_visible = val->boolean != 0;
     if (prop == VTERM_PROP_REVERSE) e.reverse_screen = val->boolean != 0;
+    if (prop == VTERM_PROP_MOUSE) e.mouse_mode = val->number;
     if (prop == VTERM_PROP_ALTSCREEN) {
         bool alt = val->boolean != 0;
         if (alt && !e.on_alternate) {
@@ -345,6 +353,7 @@ void emulator_reset(Terminal& t) {
     e.on_alternate = false;
     e.cursor_visible = true;
     e.reverse_screen = false;
+    e.mouse_mode = VTERM_PROP_MOUSE_NONE;
     on_initpen(&e);
     blank_screen(e);
 }
@@ -370,8 +379,11 @@ void send_pending(Terminal& t) {
         if (out.empty()) {
             pc::ConsoleKey keys[kInputChunkKeys];
             size_t n = pc::console_in_take(keys, kInputChunkKeys);
-            if (n == 0) return;
+            pc::ConsoleMouseEvent moves[kMouseChunkEvents];
+            size_t m = pc::console_mouse_take(moves, kMouseChunkEvents);
+            if (n == 0 && m == 0) return;
             for (size_t i = 0; i < n; ++i) term_key_bytes(t, keys[i], e.input);
+            for (size_t i = 0; i < m; ++i) term_mouse_bytes(t, moves[i], e.input);
             continue;
         }
         ssize_t w = write(t.master_fd, out.data(), out.size());
@@ -787,6 +799,37 @@ void term_key_bytes(Terminal& t, const pc::ConsoleKey& key, std::string& out) {
         out += static_cast<char>(ascii);
     else // a code page 437 letter goes as its UTF-8 form, as a terminal types it
         out.append(utf8, pc::utf8_encode(pc::cp437_to_unicode(ascii), utf8));
+}
+
+void term_mouse_bytes(Terminal& t, const pc::ConsoleMouseEvent& ev, std::string& out) {
+    if (!t.vt || !t.emu) return;
+    TermEmulator& e = *t.emu;
+    const int row = std::clamp(ev.y / kMouseCellPx, 0, pc::kTextRows - 1);
+    const int col = std::clamp(ev.x / kMouseCellPx, 0, pc::kTextCols - 1);
+    const uint16_t was = e.mouse_buttons;
+    const bool moved = row != e.mouse_row || col != e.mouse_col;
+    e.mouse_row = row;
+    e.mouse_col = col;
+    e.mouse_buttons = ev.buttons;
+    const auto mods =
+        static_cast<VTermModifier>(pc::termkey_mods_of_shift(ev.shift) & VTERM_ALL_MODS_MASK);
+    // The emulator knows the modes the program set (which events, which encoding): its own
+    // encoder writes the report, caught here as a key's bytes are. It follows the pointer and
+    // the buttons whatever the modes, so that a program that asks for the mouse later hears
+    // from where they are; what it writes for a program that asked for no mouse is dropped.
+    std::string unheard;
+    e.keyed = e.mouse_mode == VTERM_PROP_MOUSE_NONE ? &unheard : &out;
+    if (moved) vterm_mouse_move(t.vt, row, col, mods);
+    // The board's bits are left, right, middle; a terminal's buttons 1 left, 2 middle, 3 right.
+    static constexpr int kVtermButton[pc::kMouseButtons] = {1, 3, 2};
+    for (int b = 0; b < pc::kMouseButtons; ++b) {
+        const uint16_t bit = static_cast<uint16_t>(1u << b);
+        if ((was ^ ev.buttons) & bit)
+            vterm_mouse_button(t.vt, kVtermButton[b], ev.buttons & bit, mods);
+    }
+    if (ev.wheel != 0)
+        vterm_mouse_button(t.vt, ev.wheel > 0 ? kVtermWheelUp : kVtermWheelDown, true, mods);
+    e.keyed = nullptr;
 }
 
 void term_close(Terminal& t) {

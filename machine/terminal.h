@@ -55,6 +55,12 @@ void term_feed(Terminal& t, const char* bytes, size_t n);
 // as Esc and the letter; Ctrl+Space and Ctrl+@ as NUL; Backspace as Del; a code page 437 letter
 // as its UTF-8 form. A key a terminal has no bytes for adds nothing.
 void term_key_bytes(Terminal& t, const pc::ConsoleKey& key, std::string& out);
+// Appends to out what a terminal reports of one pointer change in text mode, as the program
+// asked for it (the modes of xterm's mouse tracking: clicks, drags or every move, in the X10,
+// UTF-8 or SGR encoding): a move to another cell, each button pressed or released (left,
+// middle, right as 1, 2, 3), a wheel step as 4 or 5. Nothing for a program that asked for no
+// mouse.
+void term_mouse_bytes(Terminal& t, const pc::ConsoleMouseEvent& ev, std::string& out);
 // Ends the session's processes (the child's process group and the members of its session
 // that one look at /proc finds: SIGHUP, a short grace, then SIGKILL), reaps the child and
 // frees the pty and the emulator. Safe on a closed one.

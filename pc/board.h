@@ -28,13 +28,14 @@ constexpr int kTextScreenBytes = kTextCols * kTextRows * 2; // character and att
 constexpr uint8_t kModeGraphics = 0x12; // 640x480, 16 colours
 constexpr uint8_t kModeText = 0x03;     // 80x25 colour text
 
-constexpr int kMouseButtons = 3;      // left, right, middle
-constexpr int kMouseShapeWords = 32;  // 16 words AND mask, 16 words XOR mask
-constexpr int kKeyBufferSize = 16;    // BIOS type-ahead buffer, in key codes
-constexpr int kConsoleInKeys = 256;   // keys waiting for the console in text mode
-constexpr int kEventQueueSize = 1024; // timestamped input events not yet due
-constexpr int kEventPathBytes = 256;  // host path of a snapshot event, with its zero
-constexpr int kArenaProcesses = 64;   // processes that may hold far memory at once
+constexpr int kMouseButtons = 3;        // left, right, middle
+constexpr int kMouseShapeWords = 32;    // 16 words AND mask, 16 words XOR mask
+constexpr int kKeyBufferSize = 16;      // BIOS type-ahead buffer, in key codes
+constexpr int kConsoleInKeys = 256;     // keys waiting for the console in text mode
+constexpr int kConsoleMouseEvents = 64; // pointer changes waiting for the console in text mode
+constexpr int kEventQueueSize = 1024;   // timestamped input events not yet due
+constexpr int kEventPathBytes = 256;    // host path of a snapshot event, with its zero
+constexpr int kArenaProcesses = 64;     // processes that may hold far memory at once
 constexpr uint32_t kDefaultMemBudgetBytes = 600 * 1024;
 constexpr uint32_t kDefaultVirtualTodCs = 8u * 3600u * 100u; // the virtual clock boots at 08:00
 constexpr int kBoardNameBytes = 64;
@@ -42,7 +43,7 @@ constexpr int kDriveCount = 26;                             // A: to Z:
 constexpr int kDirtyRowWords = (kScreenHeightPx + 31) / 32; // one bit a row of the plane
 
 constexpr uint32_t kBoardMagic = 0x31435056; // "VPC1"
-constexpr uint32_t kBoardVersion = 13;
+constexpr uint32_t kBoardVersion = 14;
 
 // Video: the current mode, the graphics plane (one byte a pixel, colour in the low 4 bits),
 // the text screen in the layout of segment B800h, the cursor, and the graphics controller's
@@ -101,6 +102,25 @@ struct ConsoleKey {
 // Keys typed while the console owns the keyboard (text mode); the machine hands them on.
 struct ConsoleIn {
     ConsoleKey keys[kConsoleInKeys];
+    uint16_t head, count;
+};
+
+// The pointer as it was after one change in text mode (a move, a button, a wheel step), with
+// the shift flags of its moment: the machine hands it on to a terminal program that asked for
+// the mouse, as a terminal reports it.
+struct ConsoleMouseEvent {
+    int16_t x, y;     // the driver's coordinates (text mode: 8 a character cell)
+    uint16_t buttons; // bit 0 left, bit 1 right, bit 2 middle
+    int8_t wheel;     // +1 a step up (away from the user), -1 down, 0 none
+    uint8_t shift;
+    uint8_t moved; // 1 for a move (the buttons as they were)
+    uint8_t unused;
+};
+
+// Pointer changes of text mode not yet taken by the machine; moves run together when the
+// buttons stay as they were.
+struct ConsoleMouse {
+    ConsoleMouseEvent ev[kConsoleMouseEvents];
     uint16_t head, count;
 };
 
@@ -197,6 +217,7 @@ struct Board {
     MouseDriver mouse;
     Keyboard kbd;
     ConsoleIn con_in;
+    ConsoleMouse con_mouse;
     Clock clock;
     Arena arena;
     DriveTable drives; // C: is the creator's current directory until the machine maps drives

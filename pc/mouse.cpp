@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 namespace pc {
@@ -53,6 +54,29 @@ bool show_while_hidden(std::atomic_ref<int16_t> hide) {
             return true;
     }
     return false;
+}
+
+// Records the pointer as it is now for the console's program (a move, a button's change or
+// a wheel step): in text mode only (in graphics the shell reads the driver). A move right after
+// a move replaces it (moves run together); a full ring drops its oldest change.
+void console_mouse_push_locked(Board& b, bool moved, int8_t wheel) {
+    if (b.video.mode != kModeText) return;
+    ConsoleMouse& m = b.con_mouse;
+    if (m.head >= kConsoleMouseEvents || m.count > kConsoleMouseEvents) m.head = m.count = 0;
+    const ConsoleMouseEvent ev{b.mouse.x,      b.mouse.y, b.mouse.buttons, wheel, b.kbd.shift,
+                               uint8_t{moved}, 0};
+    if (m.count > 0 && moved) {
+        ConsoleMouseEvent& last = m.ev[(m.head + m.count - 1) % kConsoleMouseEvents];
+        if (last.moved && last.buttons == ev.buttons) {
+            last = ev;
+            return;
+        }
+    }
+    if (m.count == kConsoleMouseEvents) {
+        m.head = static_cast<uint16_t>((m.head + 1) % kConsoleMouseEvents);
+        --m.count;
+    }
+    m.ev[(m.head + m.count++) % kConsoleMouseEvents] = ev;
 }
 
 } // namespace
@@ -204,12 +228,37 @@ void mouse_hw_button(int button, bool down) {
     detail::mouse_hw_button_locked(b, button, down);
 }
 
+void mouse_hw_wheel(int steps) {
+    Board& b = board();
+    detail::BoardLock lock(b);
+    const int dir = steps > 0 ? 1 : -1;
+    for (int i = 0; i < std::min(std::abs(steps), kConsoleMouseEvents); ++i)
+        console_mouse_push_locked(b, false, static_cast<int8_t>(dir));
+    if (steps != 0) detail::input_signal(b);
+}
+
+size_t console_mouse_take(ConsoleMouseEvent* out, size_t max) {
+    if (!out || max == 0) return 0;
+    Board& b = board();
+    detail::BoardLock lock(b);
+    ConsoleMouse& m = b.con_mouse;
+    if (m.head >= kConsoleMouseEvents || m.count > kConsoleMouseEvents) m.head = m.count = 0;
+    const size_t n = std::min<size_t>(m.count, max);
+    for (size_t i = 0; i < n; ++i) {
+        out[i] = m.ev[m.head];
+        m.head = static_cast<uint16_t>((m.head + 1) % kConsoleMouseEvents);
+    }
+    m.count = static_cast<uint16_t>(m.count - n);
+    return n;
+}
+
 namespace detail {
 
 void mouse_hw_move_locked(Board& b, int x, int y) {
     b.mouse.x = clamp16(x, b.mouse.min_x, b.mouse.max_x);
     b.mouse.y = clamp16(y, b.mouse.min_y, b.mouse.max_y);
     b.video.changes.fetch_add(1, std::memory_order_relaxed);
+    console_mouse_push_locked(b, true, 0);
     input_signal(b);
 }
 
@@ -222,6 +271,7 @@ void mouse_hw_button_locked(Board& b, int button, bool down) {
     }
     b.mouse.buttons =
         static_cast<uint16_t>(down ? (b.mouse.buttons | bit) : (b.mouse.buttons & ~bit));
+    console_mouse_push_locked(b, false, 0);
     input_signal(b);
 }
 

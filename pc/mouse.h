@@ -2,6 +2,7 @@
 // machine and the event queue drive.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace pc {
@@ -33,5 +34,13 @@ void mouse_hw_move(int x, int y);
 // Hardware side: a button went down or up; a press counts only on a change to down, and is
 // latched until a state read or the button's press count has seen it.
 void mouse_hw_button(int button, bool down);
+// Hardware side: the wheel turned by steps (positive away from the user). Only a terminal
+// program on the console hears of it: the driver has no wheel.
+void mouse_hw_wheel(int steps);
+
+struct ConsoleMouseEvent;
+// Takes up to max of the pointer changes made in text mode, oldest first, for the console's
+// program; their count.
+size_t console_mouse_take(ConsoleMouseEvent* out, size_t max);
 
 } // namespace pc

@@ -2,6 +2,7 @@
 # when not root). Sourced by ./test and ./run; install_missing takes the name to speak as.
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libsdl2-dev
     libvterm-dev libx11-dev libxext-dev xvfb x11-apps x11-utils xdotool libncurses-dev dialog less)
+packages+=(mc vim) # real full-screen programs with the mouse, at the console's prompt
 packages+=(desktop-file-utils lintian) # the launchers and menu entry checked, the package linted
 packages+=(clang) # the fuzz targets of fuzz/ (libFuzzer comes with its recommended runtime)
 

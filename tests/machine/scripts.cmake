@@ -19,6 +19,27 @@ vpc_script_test(fail EXIT 1 STDERR "vpc: script 3: the text did not come within 
 # Real programs on the console, their keys encoded with the terminal's modes.
 vpc_script_test(dialog OVERLAY ${CMAKE_CURRENT_SOURCE_DIR}/console_drive)
 vpc_script_test(less OVERLAY ${CMAKE_CURRENT_SOURCE_DIR}/console_drive)
+# Midnight Commander, ended by a click on its own key bar (the mouse as xterm reports it); its
+# settings go to a home of its own. tools/deps.sh installs it.
+find_program(VOLPANE_MC mc)
+if(VOLPANE_MC)
+  vpc_script_test(mc OVERLAY ${CMAKE_CURRENT_SOURCE_DIR}/console_drive)
+  set(mc_home ${CMAKE_CURRENT_BINARY_DIR}/scripts/mc/home)
+  file(MAKE_DIRECTORY ${mc_home})
+  set_tests_properties(machine.script.mc PROPERTIES ENVIRONMENT "HOME=${mc_home}")
+else()
+  message(STATUS "mc not found: machine.script.mc left out")
+endif()
+# vim with no settings of the user's: typing, then a click that moves its cursor.
+find_program(VOLPANE_VIM vim)
+if(VOLPANE_VIM)
+  vpc_script_test(vim)
+  set(vim_home ${CMAKE_CURRENT_BINARY_DIR}/scripts/vim/home)
+  file(MAKE_DIRECTORY ${vim_home})
+  set_tests_properties(machine.script.vim PROPERTIES ENVIRONMENT "HOME=${vim_home}")
+else()
+  message(STATUS "vim not found: machine.script.vim left out")
+endif()
 # A curses program of ours reading keys through keypad: it goes onto its drive as KEYS, a host
 # program without extension, from an overlay folder the build makes.
 find_package(Curses REQUIRED)

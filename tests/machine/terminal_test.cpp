@@ -8,6 +8,7 @@
 #include "pc/clock.h"
 #include "pc/console.h"
 #include "pc/keyboard.h"
+#include "pc/mouse.h"
 #include "pc/video.h"
 #include "tests/support/board_fixture.h"
 
@@ -329,6 +330,95 @@ TEST_F(FeedTest, KeysAreEncodedWithTheCursorAndKeypadModes) {
     feed("\x1b[?1h\x1b"
          "c");
     EXPECT_EQ("\x1b[A", key_bytes(term_, pc::kKeyUp)) << "a reset sets them back";
+}
+
+// What a terminal reports of pointer changes, by the mouse modes the program set: nothing
+// before it asks; clicks (1000) with press and release, in X10 bytes or SGR (1006); drags
+// (1002) and every move (1003); the wheel; Shift and Ctrl held. Cells are 8 driver units.
+TEST_F(FeedTest, PointerChangesAreReportedAsTheProgramAskedForThem) {
+    const auto ev = [](int col, int row, uint16_t buttons, int8_t wheel = 0, uint8_t shift = 0) {
+        return pc::ConsoleMouseEvent{static_cast<int16_t>(col * 8 + 3),
+                                     static_cast<int16_t>(row * 8 + 5),
+                                     buttons,
+                                     wheel,
+                                     shift,
+                                     0,
+                                     0};
+    };
+    struct Case {
+        const char* what;
+        const char* modes; // fed before the changes
+        std::vector<pc::ConsoleMouseEvent> changes;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"no mouse asked for", "", {ev(10, 11, 0), ev(10, 11, 1), ev(10, 11, 0)}, ""},
+        {"a click, SGR",
+         "\x1b[?1000h\x1b[?1006h",
+         {ev(10, 11, 0), ev(10, 11, 1), ev(10, 11, 0)},
+         "\x1b[<0;11;12M\x1b[<0;11;12m"},
+        {"a click, X10 bytes",
+         "\x1b[?1000h",
+         {ev(10, 11, 0), ev(10, 11, 1), ev(10, 11, 0)},
+         "\x1b[M +,\x1b[M#+,"},
+        {"right and middle, SGR",
+         "\x1b[?1000h\x1b[?1006h",
+         {ev(0, 0, 2), ev(0, 0, 0), ev(79, 24, 4), ev(79, 24, 0)},
+         "\x1b[<2;1;1M\x1b[<2;1;1m\x1b[<1;80;25M\x1b[<1;80;25m"},
+        {"moves unheard in click mode", "\x1b[?1000h\x1b[?1006h", {ev(3, 3, 0), ev(4, 4, 0)}, ""},
+        {"a drag",
+         "\x1b[?1002h\x1b[?1006h",
+         {ev(3, 3, 0), ev(3, 3, 1), ev(5, 3, 1), ev(5, 3, 0)},
+         "\x1b[<0;4;4M\x1b[<32;6;4M\x1b[<0;6;4m"},
+        {"every move",
+         "\x1b[?1003h\x1b[?1006h",
+         {ev(3, 3, 0), ev(4, 3, 0)},
+         "\x1b[<35;4;4M\x1b[<35;5;4M"},
+        {"the wheel",
+         "\x1b[?1000h\x1b[?1006h",
+         {ev(2, 2, 0, 1), ev(2, 2, 0, -1)},
+         "\x1b[<64;3;3M\x1b[<65;3;3M"},
+        {"Shift and Ctrl held",
+         "\x1b[?1000h\x1b[?1006h",
+         {ev(1, 1, 1, 0, pc::kShiftLeft), ev(1, 1, 0, 0, pc::kShiftCtrl)},
+         "\x1b[<4;2;2M\x1b[<16;2;2m"},
+        {"asked for, then no more",
+         "\x1b[?1000h\x1b[?1006h\x1b[?1000l",
+         {ev(1, 1, 1), ev(1, 1, 0)},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        feed("\x1b[!p"); // a soft reset: no mouse modes
+        feed("\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l");
+        feed(c.modes);
+        std::string out;
+        for (const pc::ConsoleMouseEvent& e : c.changes) machine::term_mouse_bytes(term_, e, out);
+        EXPECT_EQ(out, c.want);
+        // Every button up again, at the next case's first cell, heard by nobody.
+        feed("\x1b[?1000l\x1b[?1002l\x1b[?1003l");
+        machine::term_mouse_bytes(term_, ev(0, 0, 0), out);
+    }
+}
+
+// A click in text mode, from the board's events, reaches a program that asked for the mouse;
+// in graphics mode the console hears nothing of the pointer.
+TEST_F(TerminalTest, AClickOnTheBoardReachesAProgramThatAskedForTheMouse) {
+    start("stty raw -echo; printf '\033[?1000h\033[?1006hready'; head -c 20 | cat -v");
+    ASSERT_TRUE(pump_until_shown("ready"));
+    const auto event = [](pc::EventKind k, int a, int b = 0) {
+        pc::Event ev{};
+        ev.kind = k;
+        ev.a = a;
+        ev.b = b;
+        pc::event_apply(ev);
+    };
+    event(pc::EventKind::MouseMove, 8 * 20, 8 * 3); // column 21, row 4
+    event(pc::EventKind::ButtonDown, 0);
+    event(pc::EventKind::ButtonUp, 0); // a click quicker than a pump
+    ASSERT_TRUE(pump_to_end());
+    const std::string shown = screen_text();
+    EXPECT_NE(std::string::npos, shown.find("^[[<0;21;4M^[[<0;21;4m")) << shown;
 }
 
 TEST_F(TerminalTest, KeysReachTheProgramInApplicationCursorMode) {

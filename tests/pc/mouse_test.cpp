@@ -7,6 +7,7 @@
 #include "tests/support/board_fixture.h"
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -216,6 +217,46 @@ TEST_F(BoardTest, AZeroHoldClickFromTheQueueIsSeenAndAResetOrAPressCountEndsTheL
     EXPECT_EQ(pc::mouse_presses(0), 1);
     pc::mouse_state(b, x, y);
     EXPECT_EQ(b, 0) << "the press count has seen the press";
+}
+
+} // namespace
+
+namespace {
+
+// The pointer's changes in text mode wait for the console's program: moves run together,
+// presses and releases each stay (a click quicker than the machine's look is two changes),
+// wheel steps count one each, a full ring drops its oldest; in graphics nothing waits.
+TEST_F(BoardTest, TextModePointerChangesWaitForTheConsoleInOrder) {
+    ASSERT_TRUE(pc::video_set_mode(pc::kModeText));
+    pc::mouse_reset();
+    pc::ConsoleMouseEvent got[pc::kConsoleMouseEvents + 8];
+    pc::console_mouse_take(got, std::size(got)); // what the reset left
+    pc::mouse_hw_move(8, 8);
+    pc::mouse_hw_move(16, 24);
+    pc::mouse_hw_button(0, true);
+    pc::mouse_hw_button(0, false);
+    pc::mouse_hw_wheel(-2);
+    pc::mouse_hw_move(80, 40);
+    ASSERT_EQ(pc::console_mouse_take(got, std::size(got)), 6u);
+    EXPECT_EQ(got[0].x, 16);
+    EXPECT_EQ(got[0].y, 24);
+    EXPECT_EQ(got[0].moved, 1) << "the two moves as one";
+    EXPECT_EQ(got[1].buttons, 1);
+    EXPECT_EQ(got[2].buttons, 0);
+    EXPECT_EQ(got[3].wheel, -1);
+    EXPECT_EQ(got[4].wheel, -1);
+    EXPECT_EQ(got[5].x, 80);
+    EXPECT_EQ(pc::console_mouse_take(got, std::size(got)), 0u);
+
+    for (int i = 0; i < pc::kConsoleMouseEvents + 5; ++i) pc::mouse_hw_button(0, i % 2 == 0);
+    ASSERT_EQ(pc::console_mouse_take(got, std::size(got)), size_t{pc::kConsoleMouseEvents});
+    EXPECT_EQ(got[pc::kConsoleMouseEvents - 1].buttons, 1) << "the newest kept";
+
+    ASSERT_TRUE(pc::video_set_mode(pc::kModeGraphics));
+    pc::mouse_hw_move(100, 100);
+    pc::mouse_hw_button(0, true);
+    pc::mouse_hw_wheel(1);
+    EXPECT_EQ(pc::console_mouse_take(got, std::size(got)), 0u);
 }
 
 } // namespace

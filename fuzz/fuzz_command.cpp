@@ -1,9 +1,9 @@
 // Fuzz target: the command interpreter. The input is a batch file, C:\FUZZ.BAT, run by the
 // interpreter as "call"ed from the prompt, inside a drive of its own; programs are stubbed
-// (every start of a DOS or host program answers exit code 0 without running anything), a key
-// asked for is "Y", and a batch that goes on for long is broken off as Ctrl-C would. Nothing
-// outside the drive may change, and no descriptor or far memory may be left behind; a second
-// interpreter state then runs each line of the input typed at the prompt.
+// (every start of a DOS or host program answers exit code 0 without running anything), the
+// keys asked for are "Y" and Enter in turn, and a batch that goes on for long is broken off as
+// Ctrl-C would. Nothing outside the drive may change, and no descriptor or far memory may be
+// left behind; a second interpreter state then runs each line of the input typed at the prompt.
 #include "fuzz/fuzz_drive.h"
 
 #include "command/internal.h"
@@ -46,9 +46,12 @@ int16_t __wrap__ZN2pc9host_execEPKcPKS1_(const char*, const char* const*) {
     return 0;
 }
 
-// Every key asked for.
+// Every key asked for: "Y", then Enter, in turn (DEL's question takes a letter and Enter;
+// PAUSE and CHOICE take the first key that comes).
 int __wrap__ZN2pc5getchEv() {
-    return 'Y';
+    static bool letter_given = false;
+    letter_given = !letter_given;
+    return letter_given ? 'Y' : '\r';
 }
 
 } // extern "C"

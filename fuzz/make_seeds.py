@@ -105,6 +105,7 @@ put("command", "basic", "@echo off\r\nset X=1\r\nif \"%X%\"==\"1\" echo yes\r\nm
 put("command", "goto", ":top\r\nshift\r\nif not \"%1\"==\"\" goto top\r\ncall OTHER.BAT a b\r\n"
     "if errorlevel 1 goto end\r\nPROG arg\r\nif exist PROG.EXE echo found\r\n:end\r\n")
 put("command", "loop", ":a\r\necho %0 %1 %2 %% %PATH%\r\ngoto a\r\n")
+put("command", "delall", "del *.*\r\ndel SUB\\????????.???\r\npause\r\n")
 put("command", "pipes", "echo one | type\r\ntype < FUZZ.BAT > NUL\r\necho x >> LOG\r\n"
     "c:\r\ncd \\\r\ncd ..\\..\\..\r\nrd SUB\r\npause\r\nexit\r\n")
 

@@ -19,27 +19,23 @@ vpc_script_test(fail EXIT 1 STDERR "vpc: script 3: the text did not come within 
 # Real programs on the console, their keys encoded with the terminal's modes.
 vpc_script_test(dialog OVERLAY ${CMAKE_CURRENT_SOURCE_DIR}/console_drive)
 vpc_script_test(less OVERLAY ${CMAKE_CURRENT_SOURCE_DIR}/console_drive)
-# Midnight Commander, ended by a click on its own key bar (the mouse as xterm reports it); its
-# settings go to a home of its own. tools/deps.sh installs it.
-find_program(VOLPANE_MC mc)
-if(VOLPANE_MC)
-  vpc_script_test(mc OVERLAY ${CMAKE_CURRENT_SOURCE_DIR}/console_drive)
-  set(mc_home ${CMAKE_CURRENT_BINARY_DIR}/scripts/mc/home)
-  file(MAKE_DIRECTORY ${mc_home})
-  set_tests_properties(machine.script.mc PROPERTIES ENVIRONMENT "HOME=${mc_home}")
-else()
-  message(STATUS "mc not found: machine.script.mc left out")
-endif()
+# host_program_test(NAME PROGRAM [script options...]): the script NAME run when the host has
+# PROGRAM (tools/deps.sh installs it), with a home of its own for the program's settings.
+function(host_program_test name program)
+  find_program(VOLPANE_PROGRAM_${name} ${program})
+  if(NOT VOLPANE_PROGRAM_${name})
+    message(STATUS "${program} not found: machine.script.${name} left out")
+    return()
+  endif()
+  vpc_script_test(${name} ${ARGN})
+  set(home ${CMAKE_CURRENT_BINARY_DIR}/scripts/${name}/home)
+  file(MAKE_DIRECTORY ${home})
+  set_tests_properties(machine.script.${name} PROPERTIES ENVIRONMENT "HOME=${home}")
+endfunction()
+# Midnight Commander, ended by a click on its own key bar (the mouse as xterm reports it).
+host_program_test(mc mc OVERLAY ${CMAKE_CURRENT_SOURCE_DIR}/console_drive)
 # vim with no settings of the user's: typing, then a click that moves its cursor.
-find_program(VOLPANE_VIM vim)
-if(VOLPANE_VIM)
-  vpc_script_test(vim)
-  set(vim_home ${CMAKE_CURRENT_BINARY_DIR}/scripts/vim/home)
-  file(MAKE_DIRECTORY ${vim_home})
-  set_tests_properties(machine.script.vim PROPERTIES ENVIRONMENT "HOME=${vim_home}")
-else()
-  message(STATUS "vim not found: machine.script.vim left out")
-endif()
+host_program_test(vim vim)
 # A curses program of ours reading keys through keypad: it goes onto its drive as KEYS, a host
 # program without extension, from an overlay folder the build makes.
 find_package(Curses REQUIRED)

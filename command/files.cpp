@@ -989,7 +989,10 @@ void cmd_del(Shell&, std::string_view args) {
     }
     if (name == "*.*" || name == "????????.???") {
         out_line("All files in directory will be deleted!");
-        if (!ask_sure()) return;
+        const KeyMode keys = key_mode_begin();
+        const bool sure = ask_sure();
+        key_mode_end(keys);
+        if (!sure) return;
     }
     std::vector<pc::DosFind> found;
     if (!matches(pattern, 0, &found)) {

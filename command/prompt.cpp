@@ -277,7 +277,10 @@ int16_t prompt_columns(std::string_view prompt) {
     return static_cast<int16_t>(cols);
 }
 
-int16_t read_line(Shell& sh, std::string* line) {
+namespace {
+
+// read_line's work, with the terminal in key mode.
+int16_t read_line_keys(Shell& sh, std::string* line) {
     LineEdit e;
     e.width_cols = static_cast<size_t>(console_width());
     e.origin_cols = static_cast<size_t>(sh.prompt_cols) % e.width_cols;
@@ -309,6 +312,15 @@ int16_t read_line(Shell& sh, std::string* line) {
             return 0;
         }
     }
+}
+
+} // namespace
+
+int16_t read_line(Shell& sh, std::string* line) {
+    const KeyMode keys = key_mode_begin();
+    const int16_t r = read_line_keys(sh, line);
+    key_mode_end(keys);
+    return r;
 }
 
 } // namespace command

@@ -29,6 +29,7 @@ namespace {
 constexpr int32_t kCoordMin = -32768, kCoordMax = 32767;
 constexpr uint32_t kMaxWaitMs = 24u * 3600u * 1000u; // a day
 constexpr double kMaxTimeoutS = 3600.0;
+constexpr long kWheelStepsMax = 100; // steps of one wheel command
 constexpr uint8_t kScanSpace = 0x39;
 constexpr double kSnapshotWaitS = 5.0; // for a delivered snapshot to reach its file
 constexpr size_t kReasonBytes = 64;    // the reason an `until` failed, before its text
@@ -349,6 +350,18 @@ bool script_parse_line(const std::string& raw, int line, ScriptCommand& cmd, boo
         cmd.kind = verb == "press"     ? CommandKind::Press
                    : verb == "release" ? CommandKind::Release
                                        : CommandKind::Click;
+    } else if (verb == "wheel") {
+        if (w.size() < 2 || w.size() > 3 || (w[1] != "up" && w[1] != "down")) {
+            reason = "wheel takes up or down and a number of steps";
+            return false;
+        }
+        v = 1;
+        if (w.size() == 3 && !parse_int(w[2], 1, kWheelStepsMax, v)) {
+            reason = "wheel takes 1 to " + std::to_string(kWheelStepsMax) + " steps";
+            return false;
+        }
+        cmd.kind = CommandKind::Wheel;
+        cmd.a = static_cast<int32_t>(w[1] == "up" ? v : -v);
     } else if (verb == "key") {
         // "key #" would read as a comment; a lone "#" is taken from the raw line.
         std::string name = w.size() == 1 ? (trim(raw) == "key #" ? "#" : "") : w[1];
@@ -488,6 +501,7 @@ bool script_batch(const Script& script, size_t first, size_t end, const std::str
         case CommandKind::Move: add(t, make_event(pc::EventKind::MouseMove, c.a, c.b)); break;
         case CommandKind::Press: add(t, make_event(pc::EventKind::ButtonDown, c.a)); break;
         case CommandKind::Release: add(t, make_event(pc::EventKind::ButtonUp, c.a)); break;
+        case CommandKind::Wheel: add(t, make_event(pc::EventKind::Wheel, c.a)); break;
         case CommandKind::Click:
             add(t, make_event(pc::EventKind::ButtonDown, c.a));
             t += kClickHoldMs;

@@ -25,6 +25,7 @@ enum class CommandKind : uint8_t {
     Press,     // a = button 0..2
     Release,   // a = button 0..2
     Click,     // a = button 0..2
+    Wheel,     // a = steps, positive up (away from the user)
     Key,       // a = key code, b = shift flags held for it (what the code cannot say)
     Ctrl,      // a = 1 down, 0 up
     Type,      // text = the characters (code page 437)

@@ -131,6 +131,7 @@ enum class EventKind : uint8_t {
     Key,        // a = 16-bit key code (ascii low byte, scan code high byte)
     Shift,      // a = new shift flags byte
     Snapshot,   // path = host file to write the screen to, as PNG
+    Wheel,      // a = steps, positive away from the user
 };
 
 // One input event, due at a time of the board's clock.

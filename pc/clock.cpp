@@ -370,6 +370,7 @@ void event_apply(const Event& ev) {
         break;
     }
     case EventKind::Shift: key_set_shift(static_cast<uint8_t>(ev.a)); break;
+    case EventKind::Wheel: mouse_hw_wheel(ev.a); break;
     case EventKind::Snapshot:
         if (!snapshot_png(ev.path))
             std::fprintf(stderr, "vpc: cannot write the snapshot %s: %s\n", ev.path,

@@ -304,6 +304,7 @@ TEST(LauncherIcon, EachPixelDoubledAndTransparentKept) {
         }
     EXPECT_FALSE(machine::icon_write_png(image, 48, p.string())) << "not a whole scale";
     EXPECT_FALSE(machine::icon_write_png(image, 64, "/nonexistent/dir/icon.png"));
+    fs::remove(p);
 }
 
 TEST(LauncherPackaging, TheMenuEntryOfThePackageIsValid) {

@@ -11,8 +11,10 @@ mkdir -p "$work"
 "$cpack" --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log"; exit 1; }
 deb=$(ls "$work"/*.deb)
-# lintian warns when it runs as root; what counts are its E: lines.
-lintian "$deb" >"$work/lintian.log" 2>&1 || true
+# lintian warns when it runs as root; what counts are its E: lines. Its scratch files go into
+# the work folder (it leaves some behind in TMPDIR).
+mkdir -p "$work/tmp"
+TMPDIR="$work/tmp" lintian "$deb" >"$work/lintian.log" 2>&1 || true
 cat "$work/lintian.log"
 if grep -q '^E: ' "$work/lintian.log"; then
     echo "lintian reports errors on $deb"

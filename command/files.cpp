@@ -7,6 +7,7 @@
 #include "pc/dosfile.h"
 #include "pc/dosfind.h"
 #include "pc/dospath.h"
+#include "pc/keyboard.h"
 
 #include <algorithm>
 #include <cctype>
@@ -989,9 +990,9 @@ void cmd_del(Shell&, std::string_view args) {
     }
     if (name == "*.*" || name == "????????.???") {
         out_line("All files in directory will be deleted!");
-        const KeyMode keys = key_mode_begin();
+        const pc::KeyMode keys = pc::key_mode_begin(true);
         const bool sure = ask_sure();
-        key_mode_end(keys);
+        pc::key_mode_end(keys);
         if (!sure) return;
     }
     std::vector<pc::DosFind> found;

@@ -185,17 +185,6 @@ int printer_open();
 void signals_init();
 // One key through pc::getch with Ctrl-C read as a key (byte 3) rather than a signal.
 int read_key();
-// The terminal of standard input in key mode (no line discipline, no echo, Ctrl-C a key)
-// while a line or an answer is read key by key: a key typed while the one before is handled
-// is then read once and shown once, by the line editor, rather than echoed by the terminal as
-// well. Not a terminal: nothing to do.
-struct KeyMode {
-    bool active = false;
-    termios saved{};
-};
-KeyMode key_mode_begin();
-// Gives the terminal its modes back.
-void key_mode_end(const KeyMode& k);
 // Writes text to the console (standard output) through the code page conversion.
 void out(std::string_view text);
 // Writes text and a line end.

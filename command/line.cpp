@@ -233,32 +233,10 @@ int printer_open() {
     return open(host, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kNewFileMode);
 }
 
-KeyMode key_mode_begin() {
-    KeyMode k;
-    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &k.saved) != 0) return k;
-    termios keys = k.saved;
-    keys.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
-    keys.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR));
-    keys.c_cc[VMIN] = 1;
-    keys.c_cc[VTIME] = 0;
-    k.active = tcsetattr(STDIN_FILENO, TCSANOW, &keys) == 0;
-    return k;
-}
-
-void key_mode_end(const KeyMode& k) {
-    if (k.active) tcsetattr(STDIN_FILENO, TCSANOW, &k.saved);
-}
-
 int read_key() {
-    termios saved{};
-    const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (tty) { // Ctrl-C comes as byte 3, not as a signal
-        termios keys = saved;
-        keys.c_lflag &= static_cast<tcflag_t>(~ISIG);
-        tcsetattr(STDIN_FILENO, TCSANOW, &keys);
-    }
+    const pc::KeyMode keys = pc::key_mode_begin(true); // Ctrl-C comes as byte 3
     const int key = pc::getch();
-    if (tty) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    pc::key_mode_end(keys);
     return key;
 }
 

@@ -7,6 +7,7 @@
 #include "pc/clock.h"
 #include "pc/dosenv.h"
 #include "pc/drives.h"
+#include "pc/keyboard.h"
 
 #include <cctype>
 #include <cstdio>
@@ -317,9 +318,10 @@ int16_t read_line_keys(Shell& sh, std::string* line) {
 } // namespace
 
 int16_t read_line(Shell& sh, std::string* line) {
-    const KeyMode keys = key_mode_begin();
+    // Held for the whole line: a key typed while the one before is handled is shown once.
+    const pc::KeyMode keys = pc::key_mode_begin(true);
     const int16_t r = read_line_keys(sh, line);
-    key_mode_end(keys);
+    pc::key_mode_end(keys);
     return r;
 }
 

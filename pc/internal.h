@@ -3,9 +3,30 @@
 
 #include "pc/board.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace pc::detail {
+
+// The board's small rings (the console's keys and pointer changes): N slots, head the oldest,
+// count the number held. A ring whose head or count is out of range (a damaged board) is
+// emptied before use.
+template <class T, size_t N>
+void ring_mend(const T (&)[N], uint16_t& head, uint16_t& count) {
+    if (head >= N || count > N) head = count = 0;
+}
+// Takes up to max of the oldest slots into out; their count.
+template <class T, size_t N>
+size_t ring_take(const T (&slots)[N], uint16_t& head, uint16_t& count, T* out, size_t max) {
+    ring_mend(slots, head, count);
+    const size_t n = count < max ? count : max;
+    for (size_t i = 0; i < n; ++i) {
+        out[i] = slots[head];
+        head = static_cast<uint16_t>((head + 1) % N);
+    }
+    count = static_cast<uint16_t>(count - n);
+    return n;
+}
 
 // The pointer's hide bracket of this thread (pc/bracket.cpp). Between its outermost hide and
 // the matching show the thread holds back the rows it marks, and publishes them once at that

@@ -88,22 +88,6 @@ int console_byte(int wait_ms) {
     }
 }
 
-// A terminal gives one key at a time without echo while getch waits, as DOS does; Ctrl-C
-// still interrupts.
-bool raw_begin(termios& saved) {
-    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved) != 0) return false;
-    termios raw = saved;
-    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-    raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR));
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    return tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
-}
-
-void raw_end(bool active, const termios& saved) {
-    if (active) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-}
-
 // After an Esc: the rest of a known sequence gives its extended key (0, then the scan code);
 // anything else leaves the Esc a key of its own and the bytes after it unread.
 int console_escape() {
@@ -148,14 +132,14 @@ int console_utf8(uint8_t lead) {
 
 // getch over the console: -1 once its input has ended.
 int console_getch() {
-    termios saved{};
-    bool raw = raw_begin(saved);
+    // One key at a time without echo while getch waits, as DOS does; Ctrl-C still interrupts.
+    const KeyMode keys = key_mode_begin(false);
     int c = console_byte(-1);
     if (c == 0x1B)
         c = console_escape();
     else if (c >= 0x80)
         c = console_utf8(static_cast<uint8_t>(c));
-    raw_end(raw, saved);
+    key_mode_end(keys);
     switch (c) {
     case kConsoleClosed: return -1;
     case 0x7F: return 8;  // the terminal's Backspace
@@ -181,10 +165,7 @@ bool console_key_push_locked(Board& b, uint16_t code) {
     // The bytes depend on the terminal's modes, which only the machine knows: the key goes
     // as it is, with the shift flags of its moment (Shift+Up, Ctrl+Space).
     ConsoleIn& c = b.con_in;
-    if (c.head >= kConsoleInKeys || c.count > kConsoleInKeys) { // a damaged ring: empty it
-        c.head = 0;
-        c.count = 0;
-    }
+    ring_mend(c.keys, c.head, c.count);
     if (c.count >= kConsoleInKeys) return false;
     c.keys[(c.head + c.count++) % kConsoleInKeys] = ConsoleKey{code, b.kbd.shift, 0};
     input_signal(b);
@@ -192,6 +173,23 @@ bool console_key_push_locked(Board& b, uint16_t code) {
 }
 
 } // namespace detail
+
+KeyMode key_mode_begin(bool break_is_key) {
+    KeyMode k;
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &k.saved) != 0) return k;
+    termios keys = k.saved;
+    keys.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    if (break_is_key) keys.c_lflag &= static_cast<tcflag_t>(~ISIG);
+    keys.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR));
+    keys.c_cc[VMIN] = 1;
+    keys.c_cc[VTIME] = 0;
+    k.active = tcsetattr(STDIN_FILENO, TCSANOW, &keys) == 0;
+    return k;
+}
+
+void key_mode_end(const KeyMode& k) {
+    if (k.active) tcsetattr(STDIN_FILENO, TCSANOW, &k.saved);
+}
 
 bool key_waiting() {
     clock_poll();
@@ -226,18 +224,7 @@ size_t console_in_take(ConsoleKey* keys, size_t max) {
     if (!keys || max == 0) return 0;
     Board& b = board();
     detail::BoardLock lock(b);
-    ConsoleIn& c = b.con_in;
-    if (c.head >= kConsoleInKeys || c.count > kConsoleInKeys) { // a damaged ring: empty it
-        c.head = 0;
-        c.count = 0;
-    }
-    size_t n = c.count < max ? c.count : max;
-    for (size_t i = 0; i < n; ++i) {
-        keys[i] = c.keys[c.head];
-        c.head = static_cast<uint16_t>((c.head + 1) % kConsoleInKeys);
-    }
-    c.count = static_cast<uint16_t>(c.count - n);
-    return n;
+    return detail::ring_take(b.con_in.keys, b.con_in.head, b.con_in.count, keys, max);
 }
 
 uint8_t key_shift() {

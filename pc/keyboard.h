@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <termios.h>
 
 namespace pc {
 
@@ -50,6 +51,18 @@ void key_flush();
 // console it reads the input state every millisecond, so the clock moves (on the real clock
 // it sleeps on the console between reads 15 ms apart). -1 once the console's input has ended.
 int getch();
+// Standard input's terminal in key mode while keys are read one by one: no line discipline,
+// no echo, carriage returns as they are, one byte a read; with break_is_key Ctrl-C too is a
+// key (byte 3) rather than a signal. getch holds it for one key; a reader of a whole line or
+// answer holds it throughout, so that a key typed while the one before is handled is not
+// echoed by the terminal as well. Not a terminal: nothing is done.
+struct KeyMode {
+    bool active = false;
+    termios saved{};
+};
+KeyMode key_mode_begin(bool break_is_key);
+// Gives the terminal the modes it had before key_mode_begin.
+void key_mode_end(const KeyMode& k);
 // Whether getch would answer at once.
 bool kbhit();
 

@@ -62,7 +62,7 @@ bool show_while_hidden(std::atomic_ref<int16_t> hide) {
 void console_mouse_push_locked(Board& b, bool moved, int8_t wheel) {
     if (b.video.mode != kModeText) return;
     ConsoleMouse& m = b.con_mouse;
-    if (m.head >= kConsoleMouseEvents || m.count > kConsoleMouseEvents) m.head = m.count = 0;
+    detail::ring_mend(m.ev, m.head, m.count);
     const ConsoleMouseEvent ev{b.mouse.x,      b.mouse.y, b.mouse.buttons, wheel, b.kbd.shift,
                                uint8_t{moved}, 0};
     if (m.count > 0 && moved) {
@@ -241,15 +241,7 @@ size_t console_mouse_take(ConsoleMouseEvent* out, size_t max) {
     if (!out || max == 0) return 0;
     Board& b = board();
     detail::BoardLock lock(b);
-    ConsoleMouse& m = b.con_mouse;
-    if (m.head >= kConsoleMouseEvents || m.count > kConsoleMouseEvents) m.head = m.count = 0;
-    const size_t n = std::min<size_t>(m.count, max);
-    for (size_t i = 0; i < n; ++i) {
-        out[i] = m.ev[m.head];
-        m.head = static_cast<uint16_t>((m.head + 1) % kConsoleMouseEvents);
-    }
-    m.count = static_cast<uint16_t>(m.count - n);
-    return n;
+    return detail::ring_take(b.con_mouse.ev, b.con_mouse.head, b.con_mouse.count, out, max);
 }
 
 namespace detail {

@@ -52,13 +52,7 @@ void cover_add(Cover& c, const ScreenRect& r) {
 }
 
 bool cover_hides(const Cover& c, const ScreenRect& r) {
-    const ScreenRect s = rect_on_screen(r);
-    if (rect_empty(s)) return true;
-    for (int i = 0; i < c.n; ++i)
-        if (contains(c.r[i], s)) return true;
-    if (c.n < 2) return false;
-    ScreenRect rest[kMaxRestPieces];
-    return cover_rest(c, s, rest, kMaxRestPieces) == 0;
+    return rect_empty(cover_seen_box(c, r));
 }
 
 ScreenRect cover_seen_box(const Cover& c, const ScreenRect& r) {

@@ -7,6 +7,7 @@
 #include "pc/board.h"
 #include "pc/dosfile.h"
 #include "pc/field.h"
+#include "pc/fileword.h"
 #include "shell/records.h"
 #include "toolkit/graph.h"
 
@@ -39,14 +40,8 @@ inline void end_fields(OBJECTE& o) {
 }
 
 // A 16-bit word as the files hold it, least significant byte first.
-inline int16_t word_at(const uint8_t* p) {
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
-inline void put_word(uint8_t* p, int16_t v) {
-    const auto u = static_cast<uint16_t>(v);
-    p[0] = static_cast<uint8_t>(u & 0xFF);
-    p[1] = static_cast<uint8_t>(u >> 8);
-}
+using pc::put_word;
+using pc::word_at;
 
 // Upper case of the ASCII letters; other bytes unchanged.
 inline unsigned char ascii_upper(unsigned char c) {

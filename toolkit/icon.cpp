@@ -4,6 +4,7 @@
 
 #include "pc/clock.h"
 #include "pc/dosfile.h"
+#include "pc/fileword.h"
 #include "toolkit/button.h"
 #include "toolkit/graph.h"
 #include "toolkit/internal.h"
@@ -42,7 +43,7 @@ int16_t loadicn(const char* fle, const char* nm, uint8_t* dest) {
     uint8_t header[kIcnHeaderBytes];
     int16_t count = 0; // a file shorter than its header holds no records
     if (pc::dos_read_full(handle, header, kIcnHeaderBytes) == kIcnHeaderBytes)
-        count = static_cast<int16_t>(header[kCountOffset] | header[kCountOffset + 1] << 8);
+        count = pc::word_at(header + kCountOffset);
 
     uint8_t record[kIcnRecordBytes];
     bool found = false;

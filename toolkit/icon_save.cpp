@@ -4,6 +4,7 @@
 
 #include "pc/dosfile.h"
 #include "pc/dospath.h"
+#include "pc/fileword.h"
 #include "toolkit/icon.h"
 
 #include <cstddef>
@@ -14,14 +15,8 @@ namespace {
 constexpr int16_t kMaxIcons = 32767;   // the count is a signed 16-bit word
 constexpr uint32_t kCopyBytes = 16384; // one step of the copy of the old records
 
-void put_word(uint8_t* p, int16_t v) {
-    p[0] = static_cast<uint8_t>(static_cast<uint16_t>(v) & 0xFF);
-    p[1] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
-}
-
-int16_t get_word(const uint8_t* p) {
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
-}
+using pc::put_word;
+using pc::word_at;
 
 // The record of icon name with image dat, its name zero-padded and cut to kIcnNameBytes.
 void make_record(uint8_t* rec, const char* name, const uint8_t* dat) {
@@ -62,8 +57,8 @@ struct Library {
 bool read_layout(int in, Library& lib) {
     uint8_t head[kIcnHeaderBytes];
     if (pc::dos_read_full(in, head, sizeof head) != sizeof head) return false;
-    if (get_word(head) != kIcnVersion) return false;
-    lib.count = get_word(head + 2);
+    if (word_at(head) != kIcnVersion) return false;
+    lib.count = word_at(head + 2);
     if (lib.count < 0) return false;
     const int32_t size = pc::dos_seek(in, 0, pc::SeekFrom::End);
     const int64_t records = kIcnHeaderBytes + int64_t{kIcnRecordBytes} * lib.count;

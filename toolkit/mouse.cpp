@@ -4,6 +4,7 @@
 
 #include "pc/board.h"
 #include "pc/clock.h"
+#include "pc/fileword.h"
 #include "pc/mouse.h"
 
 int16_t mx = 0, my = 0;
@@ -50,7 +51,6 @@ int16_t mouse_click(int m, int tmps) {
 
 void mouse_fig(const uint8_t* fp) {
     uint16_t words[kShapeWords];
-    for (int i = 0; i < kShapeWords; ++i)
-        words[i] = static_cast<uint16_t>(fp[2 * i] | fp[2 * i + 1] << 8);
+    for (int i = 0; i < kShapeWords; ++i) words[i] = static_cast<uint16_t>(pc::word_at(fp + 2 * i));
     pc::mouse_set_shape(0, 0, words);
 }

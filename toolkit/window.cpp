@@ -40,11 +40,15 @@ constexpr int kGridRowPx = 11;
 constexpr int kGridLeftPx = 20;
 constexpr int kGridTopPx = 50;
 
-// Draws the title in bold at its pen, reading the field no further than its last byte.
+// The title as it is drawn: the field read no further than its last byte, cut to its length.
+toolkit_detail::Text<kWinTitleBytes> title_of(const WINDOW* w) {
+    return toolkit_detail::text_of<kWinTitleBytes>(w->txt, kWinTitleMaxChars);
+}
+
+// Draws the title in bold at its pen.
 void draw_title(const WINDOW* w) {
     acfnt = bold;
-    text(w->x1 + kTitleXPx, w->y1 + kTitleYPx, pair_text(w->clr),
-         toolkit_detail::text_of<kWinTitleBytes>(w->txt, kWinTitleMaxChars).s);
+    text(w->x1 + kTitleXPx, w->y1 + kTitleYPx, pair_text(w->clr), title_of(w).s);
 }
 
 // The client area: a sunken line outside a raised one, round a face of colour fill. The sunken
@@ -89,7 +93,7 @@ int winreach(const WINDOW* w) {
     int right = w->x2;
     uint8_t* const font = acfnt;
     acfnt = bold;
-    const auto title = toolkit_detail::text_of<kWinTitleBytes>(w->txt, kWinTitleMaxChars);
+    const auto title = title_of(w);
     if (title.s[0] != 0)
         right = std::max(right, w->x1 + kTitleXPx + txtlen(title.s) + kGlyphColumnsPx - 1);
     acfnt = font;

@@ -13,6 +13,7 @@
 #include "pc/dosfile.h"
 #include "pc/dospath.h"
 #include "pc/field.h"
+#include "pc/fileword.h"
 #include "toolkit/icon.h"
 #include "toolkit/param.h"
 
@@ -56,10 +57,7 @@ std::string upper(const char* s) {
     return u;
 }
 
-void put_word(uint8_t* p, int16_t v) {
-    p[0] = static_cast<uint8_t>(static_cast<uint16_t>(v) & 0xFF);
-    p[1] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
-}
+using pc::put_word;
 
 // A folder file's header.
 void folder_head(uint8_t* head, uint8_t count, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

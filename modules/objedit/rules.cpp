@@ -2,15 +2,14 @@
 #include "modules/objedit/rules.h"
 
 #include "pc/field.h"
+#include "pc/fileword.h"
 
 #include <cstring>
 
 namespace objedit {
 namespace {
 
-int16_t word_at(const uint8_t* p) {
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
+using pc::word_at;
 
 template <size_t N>
 void end_field(char (&field)[N]) {

@@ -3,6 +3,7 @@
 #include "modules/pictsel/icn_page.h"
 
 #include "pc/dosfile.h"
+#include "pc/fileword.h"
 
 #include <cstring>
 
@@ -15,8 +16,8 @@ int icn_open(const char* file, int16_t first, IcnHead* h) {
     uint8_t head[kIcnHeaderBytes];
     h->st = kIcnIncorrect;
     if (pc::dos_read_full(fd, head, sizeof head) == sizeof head) {
-        const int16_t version = static_cast<int16_t>(head[0] | head[1] << 8);
-        h->count = static_cast<int16_t>(head[2] | head[3] << 8);
+        const int16_t version = pc::word_at(head);
+        h->count = pc::word_at(head + 2);
         const int32_t size = pc::dos_seek(fd, 0, pc::SeekFrom::End);
         const int32_t whole =
             size < kIcnHeaderBytes ? 0 : (size - kIcnHeaderBytes) / kIcnRecordBytes;
